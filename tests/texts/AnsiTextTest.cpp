@@ -25,6 +25,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnsiCase{"Utf8WithoutMark", "\xE4\xB8\xAD\xE6\x96\x87", QStringLiteral("中文")},
         AnsiCase{"Utf8WithMark", "\xEF\xBB\xBF\xE4\xB8\xAD\xE6\x96\x87", QStringLiteral("中文")},
         AnsiCase{"OnlyUtf8Mark", "\xEF\xBB\xBF", QString()},
+        AnsiCase{"SecondMarkBelongsToText", "\xEF\xBB\xBF\xEF\xBB\xBF" "A", QStringLiteral("\uFEFFA")},
         AnsiCase{"Utf16LittleEndian", QByteArray("\xFF\xFE\x2D\x4E\x87\x65" "A\0", 8),
                  QStringLiteral("中文A")},
         AnsiCase{"Utf16BigEndian", QByteArray("\xFE\xFF\x4E\x2D\x65\x87\0A", 8), QStringLiteral("中文A")},
