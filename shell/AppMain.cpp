@@ -1,8 +1,48 @@
 #include "AppMain.h"
 
-#include <QApplication>
+#include <gst/gst.h>
+
+#include <QCoreApplication>
+
+#include "AppStyle.h"
+#include "FileNames.h"
+#include "LyrafilmMain.h"
+#include "LyraApplication.h"
+#include "SingleInstance.h"
+
+namespace {
+const QString kInstanceName = QStringLiteral("Lyrabox");
+
+// Command-line parameters as the system gives them: bytes, kept exactly.
+QStringList fileParameters(int argc, char** argv) {
+    QStringList params;
+    for (int i = 1; i < argc; ++i) params << FileNames::decode(QByteArray(argv[i]));
+    return params;
+}
+}  // namespace
 
 int AppMain(int argc, char** argv) {
-    QApplication app(argc, argv);
-    return 0;
+    QCoreApplication::setApplicationName(kInstanceName);
+
+    SingleInstance instance(kInstanceName);
+    if (!instance.claim()) {
+        // A later start: hand the first parameter to the running instance and end
+        // without building any window.
+        QCoreApplication app(argc, argv);
+        const QStringList params = fileParameters(argc, argv);
+        SingleInstance::handOver(kInstanceName, params.isEmpty() ? std::nullopt : std::optional(params.first()));
+        return 0;
+    }
+
+    gst_init(&argc, &argv);
+    LyraApplication app(argc, argv);
+    ApplyAppStyle(app);
+    const QStringList params = fileParameters(argc, argv);
+    instance.listen();
+
+    TForm_Main form(params);
+    QObject::connect(&instance, &SingleInstance::comeToFront, &form, &TForm_Main::ComeToFront);
+    QObject::connect(&instance, &SingleInstance::copyData, &form, &TForm_Main::CopyData);
+    form.show();
+    return app.exec();
 }

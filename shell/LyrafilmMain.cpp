@@ -1,0 +1,364 @@
+#include "LyrafilmMain.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "AboutBox.h"
+#include "FileNames.h"
+#include "KaraokeDisplaySettings.h"
+#include "MediaGraph.h"
+#include "MessageBoxes.h"
+#include "PlainText.h"
+#include "PlayQueue.h"
+#include "StatusPanels.h"
+#include "TextKeys.h"
+#include "shell_texts.h"
+
+namespace {
+constexpr int kDesignClientWidth = 782;
+constexpr int kDesignClientHeight = 422;
+constexpr int kCreatedWidth = 790;
+constexpr int kMinWidth = 700;
+constexpr int kMinHeight = 95;
+constexpr int kMenuBarHeight = 24;
+constexpr int kBodyTop = 80;
+constexpr int kStatusBarHeight = 20;
+constexpr int kListPanelWidth = 210;
+constexpr int kInitialVolume = 32750;
+const char kHomePage[] = "https://lyrabox.org/";
+
+QPushButton* roundButton(QWidget* parent, const char* name, const QString& glyph, const QString& tip) {
+    auto* b = new QPushButton(glyph, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setFixedSize(40, 40);
+    b->setToolTip(tip);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+}  // namespace
+
+TForm_Main::TForm_Main(const QStringList& parameters, QWidget* parent)
+    : QWidget(parent), parameters_(parameters) {
+    setObjectName(QStringLiteral("Form_Main"));
+    resize(kDesignClientWidth, kDesignClientHeight);
+    setMinimumSize(kMinWidth, kMinHeight);
+    MsPlayer1 = new MediaGraph(this);
+    queue = new PlayQueue(state, this);
+    buildControls();
+    connectCommands();
+    FormCreate();
+}
+
+TForm_Main::~TForm_Main() = default;
+
+void TForm_Main::buildControls() {
+    setWindowTitle(Plain(ShellTexts::WindowCaption));
+    menus = buildMainMenus(this);
+
+    TrackBar_Volume = new QSlider(Qt::Horizontal, this);
+    TrackBar_Volume->setObjectName(QStringLiteral("TrackBar_Volume"));
+    TrackBar_Volume->setRange(0, 65535);
+    TrackBar_Volume->setSingleStep(1000);
+    TrackBar_Volume->setPageStep(6553);
+    TrackBar_Volume->setValue(kInitialVolume);
+    TrackBar_Volume->setToolTip(QStringLiteral("音量"));
+    TrackBar_Volume->setFocusPolicy(Qt::NoFocus);
+
+    Btn_Lowplay = roundButton(this, "Btn_Lowplay", QStringLiteral("◀◀"), QStringLiteral("慢放"));
+    Btn_Play = roundButton(this, "Btn_Play", QStringLiteral("▶"), QStringLiteral("播放/暂停"));
+    Btn_Fastplay = roundButton(this, "Btn_Fastplay", QStringLiteral("▶▶"), QStringLiteral("快放"));
+
+    InforPanel = new QWidget(this);
+    InforPanel->setObjectName(QStringLiteral("InforPanel"));
+    auto* infoLayout = new QVBoxLayout(InforPanel);
+    infoLayout->setContentsMargins(2, 2, 2, 2);
+    infoLayout->setSpacing(2);
+    Lab_Name2 = new QLabel(QStringLiteral("欢迎"), InforPanel);
+    Lab_Name2->setObjectName(QStringLiteral("Lab_Name2"));
+    Lab_Name2->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    Lab_Name2->setWordWrap(true);
+    QFont titleFont(QStringLiteral("SimSun"));
+    titleFont.setPixelSize(13);
+    Lab_Name2->setFont(titleFont);
+    TrackBar_Main = new QSlider(Qt::Horizontal, InforPanel);
+    TrackBar_Main->setObjectName(QStringLiteral("TrackBar_Main"));
+    TrackBar_Main->setRange(0, 10000);
+    TrackBar_Main->setFocusPolicy(Qt::NoFocus);
+    infoLayout->addWidget(Lab_Name2, 1);
+    infoLayout->addWidget(TrackBar_Main);
+
+    BasicPanel1 = new QWidget(this);
+    BasicPanel1->setObjectName(QStringLiteral("BasicPanel1"));
+    auto* bodyLayout = new QVBoxLayout(BasicPanel1);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    Splitter1 = new QSplitter(Qt::Horizontal, BasicPanel1);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    bodyLayout->addWidget(Splitter1);
+
+    PlayPanel = new QWidget(Splitter1);
+    PlayPanel->setObjectName(QStringLiteral("PlayPanel"));
+    auto* playLayout = new QVBoxLayout(PlayPanel);
+    playLayout->setContentsMargins(0, 0, 0, 0);
+    NotebookPlay = new QStackedWidget(PlayPanel);
+    NotebookPlay->setObjectName(QStringLiteral("NotebookPlay"));
+    playLayout->addWidget(NotebookPlay);
+    VideoBox = new QWidget;
+    VideoBox->setObjectName(QStringLiteral("VideoBox"));
+    VideoBox->setAutoFillBackground(true);
+    QPalette black = VideoBox->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    VideoBox->setPalette(black);
+    SheetPage = new QWidget;
+    SheetPage->setObjectName(QStringLiteral("p2"));
+    PicturePage = new QWidget;
+    PicturePage->setObjectName(QStringLiteral("p3"));
+    NotebookPlay->addWidget(VideoBox);     // page 0 "Default"
+    NotebookPlay->addWidget(SheetPage);    // page 1 "p2": the CUE sheet
+    NotebookPlay->addWidget(PicturePage);  // page 2 "p3": the picture show
+
+    ListPanel = new QWidget(Splitter1);
+    ListPanel->setObjectName(QStringLiteral("ListPanel"));
+    auto* listLayout = new QVBoxLayout(ListPanel);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(2);
+    TreeView_list = new QTreeWidget(ListPanel);
+    TreeView_list->setObjectName(QStringLiteral("TreeView_list"));
+    TreeView_list->setHeaderHidden(true);
+    listLayout->addWidget(TreeView_list, 1);
+    buildPlayList();
+    listLayout->addWidget(epGrid_List);
+    Splitter1->addWidget(PlayPanel);
+    Splitter1->addWidget(ListPanel);
+    Splitter1->setStretchFactor(0, 1);
+    Splitter1->setStretchFactor(1, 0);
+    Splitter1->setSizes({kDesignClientWidth - kListPanelWidth, kListPanelWidth});
+
+    StatusBar1 = new StatusPanels(this);
+
+    TPlaySong.setObjectName(QStringLiteral("TPlaySong"));
+    TPlaySong.setInterval(500);
+    TPlaySong.setSingleShot(true);
+    Timerupdatelist.setObjectName(QStringLiteral("Timerupdatelist"));
+    Timerupdatelist.setInterval(10);
+    Timerupdatelist.setSingleShot(true);
+}
+
+void TForm_Main::buildPlayList() {
+    epGrid_List = new QTableView(ListPanel);
+    epGrid_List->setObjectName(QStringLiteral("epGrid_List"));
+    epGrid_List->setModel(queue->visibleModel());
+    epGrid_List->setSelectionBehavior(QAbstractItemView::SelectRows);
+    epGrid_List->setSelectionMode(QAbstractItemView::SingleSelection);
+    epGrid_List->verticalHeader()->hide();
+    epGrid_List->verticalHeader()->setDefaultSectionSize(20);
+    epGrid_List->setRowHidden(0, true);  // model row 0 is the header row
+    epGrid_List->setContextMenuPolicy(Qt::CustomContextMenu);
+    epGrid_List->hide();
+
+    // The hidden master copy the sequencer reads.
+    StringGrid1 = new QTableView(this);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->setModel(queue->hiddenModel());
+    StringGrid1->hide();
+}
+
+void TForm_Main::connectCommands() {
+    connect(&TPlaySong, &QTimer::timeout, this, &TForm_Main::TPlaySongTimer);
+    connect(&Timerupdatelist, &QTimer::timeout, this, &TForm_Main::TimerupdatelistTimer);
+
+    connect(menus.MMExit1, &QAction::triggered, this, &TForm_Main::MMExit1Click);
+    for (QAction* a : {menus.MMenu_Help, menus.Menu_Help})
+        connect(a, &QAction::triggered, this, &TForm_Main::MMenu_HelpClick);
+    for (QAction* a : {menus.MMenu_HomePage, menus.Menu_homepage})
+        connect(a, &QAction::triggered, this, &TForm_Main::MMenu_HomePageClick);
+    for (QAction* a : {menus.MMenu_About, menus.Menu_About})
+        connect(a, &QAction::triggered, this, &TForm_Main::MMenu_AboutClick);
+
+    // The play list and its pop-up menu.
+    connect(epGrid_List, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { menus.PopupMenu_eplist->popup(epGrid_List->viewport()->mapToGlobal(p)); });
+    connect(epGrid_List->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid() && current.row() > 0) queue->setCurrentRow(current.row());
+            });
+    connect(queue, &PlayQueue::rowSelected, this, [this](int row) {
+        epGrid_List->selectRow(row);
+    });
+    connect(menus.Menu_Remove, &QAction::triggered, queue, &PlayQueue::Menu_RemoveClick);
+    connect(menus.Menu_Clear, &QAction::triggered, queue, &PlayQueue::Menu_ClearClick);
+    connect(menus.MenuUP, &QAction::triggered, queue, &PlayQueue::MenuUPClick);
+    connect(menus.MenuDown, &QAction::triggered, queue, &PlayQueue::MenuDownClick);
+    connect(menus.Menu_Playnowlist, &QAction::triggered, queue, &PlayQueue::epGrid_ListDblClick);
+    connect(epGrid_List, &QTableView::doubleClicked, queue, [this] { queue->epGrid_ListDblClick(); });
+    connect(Btn_Play, &QPushButton::clicked, this, &TForm_Main::Btn_PlayClick);
+    connect(menus.MMPlay, &QAction::triggered, this, &TForm_Main::Btn_PlayClick);
+    connect(menus.Menu_DVDPlay, &QAction::triggered, this, &TForm_Main::Btn_PlayClick);
+}
+
+void TForm_Main::FormCreate() {
+    // Pixel scaling to the screen is Qt's own high-DPI handling.
+    state.TreeSongCount = 0;
+    state.AppFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    resize(kCreatedWidth, height());
+    NotebookPlay->setCurrentIndex(0);
+    state.TextKey = QString::fromLatin1(TextKeys::TextKey);
+    state.TreeSongPaths.clear();
+    state.TreeSongTitles.clear();
+    QCoreApplication::processEvents();
+    TPlaySong.start();
+    // The media-type extension keys of the original platform have no
+    // counterpart here: GStreamer chooses its sources by content.
+}
+
+void TForm_Main::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        FormShow();
+    }
+}
+
+void TForm_Main::FormShow() {
+    state.DbFileName = QStringLiteral("MovieDataBaseEN.db");
+    state.Stopped = true;
+    state.TreeLoading = false;
+    NotebookPlay->setCurrentIndex(0);
+    Timerupdatelist.start();
+
+    queue->visibleModel()->setHorizontalHeaderLabels(
+        {Plain(ShellTexts::ColumnNumber), Plain(ShellTexts::ColumnTitle), Plain(ShellTexts::ColumnPath)});
+    epGrid_List->setColumnWidth(0, 30);
+    epGrid_List->setColumnWidth(1, 120);
+    epGrid_List->setColumnWidth(2, 400);
+
+    KaraokeDisplaySettings::write();
+
+    state.FoundPath.clear();
+    const QString welcome = state.AppFolder + QStringLiteral("Logoend.avi");
+    if (FileNames::isExistingFile(welcome)) state.FoundPath = welcome;
+    if (!state.FoundPath.isEmpty()) {
+        MsPlayer1->setActive(true);
+        MsPlayer1->renderFile(state.FoundPath);
+        MsPlayer1->run();
+    }
+}
+
+void TForm_Main::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    FormResize();
+}
+
+void TForm_Main::FormResize() {
+    const int W = width();
+    const int H = height();
+    menus.TeMenuBar1->setGeometry(0, 0, W, kMenuBarHeight);
+    TrackBar_Volume->setGeometry(10, 40, 110, 20);
+    Btn_Lowplay->move(130, 30);
+    Btn_Play->move(176, 30);
+    Btn_Fastplay->move(222, 30);
+
+    BasicPanel1->setGeometry(0, kBodyTop, W, H - 100);
+    const int inforWidth = static_cast<int>(std::lround(W / 3.0)) + 20;
+    InforPanel->setGeometry(W - inforWidth, kMenuBarHeight, inforWidth, kBodyTop - kMenuBarHeight);
+    StatusBar1->setPanelWidth(1, W - StatusBar1->panelWidth(0) - StatusBar1->panelWidth(3) - 70);
+    StatusBar1->setGeometry(0, H - kStatusBarHeight, W, kStatusBarHeight);
+    if (H <= 800)
+        epGrid_List->setFixedHeight(143);
+    else
+        epGrid_List->setFixedHeight(static_cast<int>(std::lround(ListPanel->height() / 100.0 * 40)));
+    if (NotebookPlay->currentWidget() == SheetPage && SheetPage->isVisible()) TreeView_list->setFocus();
+}
+
+bool TForm_Main::FormCloseQuery() { return !state.TreeLoading; }
+
+void TForm_Main::closeEvent(QCloseEvent* event) {
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+void TForm_Main::FormClose() {
+    state.TreeSongPaths.clear();
+    state.TreeSongTitles.clear();
+    if (MsPlayer1->active()) {
+        MsPlayer1->stop();
+        MsPlayer1->setActive(false);
+    }
+}
+
+void TForm_Main::contextMenuEvent(QContextMenuEvent* event) { menus.PopMenu_Main->popup(event->globalPos()); }
+
+void TForm_Main::MMExit1Click() { close(); }
+
+void TForm_Main::MMenu_HelpClick() {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(state.AppFolder + QStringLiteral("Index.htm")));
+}
+
+void TForm_Main::MMenu_HomePageClick() { QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHomePage))); }
+
+void TForm_Main::MMenu_AboutClick() {
+    if (aboutBox_) return;
+    TAboutBox box(this);
+    aboutBox_ = &box;
+    box.exec();
+    aboutBox_ = nullptr;
+}
+
+void TForm_Main::ComeToFront() {
+    if (isMinimized()) {
+        showNormal();
+    } else {
+        raise();
+        activateWindow();
+    }
+}
+
+void TForm_Main::CopyData(const QString& text) {
+    if (PlayQueue::trimControls(text).isEmpty()) return;
+    ADDtoList(text, true);
+}
+
+void TForm_Main::TPlaySongTimer() {
+    TPlaySong.stop();
+    if (!parameters_.isEmpty()) {
+        for (const QString& p : parameters_) ADDtoList(p, true);
+        if (!MsPlayer1->active()) Btn_PlayClick();
+        return;
+    }
+    state.FoundPath.clear();
+    const QString clip = state.AppFolder + Plain(ShellTexts::StartupClip);
+    if (FileNames::isExistingFile(clip)) state.FoundPath = clip;
+    if (!state.FoundPath.isEmpty()) {
+        MsPlayer1->setActive(false);
+        MsPlayer1->setActive(true);
+        MsPlayer1->renderFile(state.FoundPath);
+        MsPlayer1->run();
+    }
+}
+
+void TForm_Main::TimerupdatelistTimer() { Timerupdatelist.stop(); }
+
+void TForm_Main::ADDtoList(const QString& text, bool single) { queue->ADDtoList(text, single); }
+
+void TForm_Main::Btn_PlayClick() {}
