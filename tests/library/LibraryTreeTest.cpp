@@ -89,15 +89,22 @@ void RunSql(const LibraryFixture& fx, const QString& sql) {
     QSqlDatabase::removeDatabase(QStringLiteral("edit"));
 }
 
-}  // namespace
-
-TEST(LibraryTree, LoadsTheBuiltLibrary) {
+// The tree of a main window, over a library built from the generated collection.
+class TreeOfBuiltLibrary : public ::testing::Test {
+protected:
+    TreeOfBuiltLibrary() {
+        BuildLibrary(dm, fx, fx.makeCollection());
+        w.state.AppFolder = fx.appFolder();
+    }
     LibraryFixture fx;
     TDM dm;
-    BuildLibrary(dm, fx, fx.makeCollection());
     Window w;
-    w.state.AppFolder = fx.appFolder();
-    LibraryTree tree(w.tree, w.status(), w.state, dm, &w.main);
+    LibraryTree tree{w.tree, w.status(), w.state, dm, &w.main};
+};
+
+}  // namespace
+
+TEST_F(TreeOfBuiltLibrary, LoadsTheBuiltLibrary) {
     tree.UpdateMovielist();
 
     EXPECT_EQ(Dump(w.tree), (QStringList{
@@ -137,14 +144,8 @@ TEST(LibraryTree, LoadsTheBuiltLibrary) {
     EXPECT_TRUE(w.boxes.empty());
 }
 
-TEST(LibraryTree, PlayNowAndAddToList) {
-    LibraryFixture fx;
-    TDM dm;
-    BuildLibrary(dm, fx, fx.makeCollection());
+TEST_F(TreeOfBuiltLibrary, PlayNowAndAddToList) {
     RunSql(fx, "UPDATE Song SET FilePath = '   ' WHERE SongName = 'README'");
-    Window w;
-    w.state.AppFolder = fx.appFolder();
-    LibraryTree tree(w.tree, w.status(), w.state, dm, &w.main);
     tree.UpdateMovielist();
     QSignalSpy playNow(&tree, &LibraryTree::playNowRequested);
     QSignalSpy addToList(&tree, &LibraryTree::addToListRequested);
@@ -186,13 +187,7 @@ TEST(LibraryTree, PlayNowAndAddToList) {
     EXPECT_EQ(w.state.SelectedSongIndex, 9);
 }
 
-TEST(LibraryTree, ReloadWithoutGenresKeepsTheNodesButEmptiesTheLists) {
-    LibraryFixture fx;
-    TDM dm;
-    BuildLibrary(dm, fx, fx.makeCollection());
-    Window w;
-    w.state.AppFolder = fx.appFolder();
-    LibraryTree tree(w.tree, w.status(), w.state, dm, &w.main);
+TEST_F(TreeOfBuiltLibrary, ReloadWithoutGenresKeepsTheNodesButEmptiesTheLists) {
     tree.UpdateMovielist();
     const QStringList before = Dump(w.tree);
     RunSql(fx, "DELETE FROM Genre");
