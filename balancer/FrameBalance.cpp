@@ -23,11 +23,12 @@ Vector<T> shufflePairs(Vector<T> v, std::index_sequence<I...>) {
 template <typename T, bool takeRight>
 void balanceWholeSamples(uint8_t* data, size_t size) {
     constexpr size_t frame = 2 * sizeof(T);
+    constexpr auto lanes = std::make_index_sequence<kVectorBytes / sizeof(T)>{};
     size_t i = 0;
     for (; i + kVectorBytes <= size; i += kVectorBytes) {
         Vector<T> v;
         std::memcpy(&v, data + i, kVectorBytes);
-        v = shufflePairs<T, takeRight>(v, std::make_index_sequence<kVectorBytes / sizeof(T)>{});
+        v = shufflePairs<T, takeRight>(v, lanes);
         std::memcpy(data + i, &v, kVectorBytes);
     }
     for (; i + frame <= size; i += frame) {
