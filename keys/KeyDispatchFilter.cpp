@@ -1,7 +1,7 @@
 #include "KeyDispatchFilter.h"
 
 #include "KeyDispatcher.h"
-#include "VirtualKeys.h"
+#include "KeyStroke.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -38,22 +38,15 @@ bool KeyDispatchFilter::eventFilter(QObject* watched, QEvent* event) {
     if (receiver != (focused ? focused : window)) return false;
 
     auto* keyEvent = static_cast<QKeyEvent*>(event);
-    const Qt::KeyboardModifiers modifiers = keyEvent->modifiers();
+    const KeyStroke stroke = KeyStrokeFromEvent(*keyEvent);
     bool consumed = false;
-
-    const int vk = VirtualKeyFromQt(keyEvent->key(), modifiers);
-    if (vk != 0) {
-        uint16_t key = static_cast<uint16_t>(vk);
-        dispatcher_.FormKeyDown(key, modifiers, QGuiApplication::mouseButtons());
+    if (stroke.virtualKey != 0) {
+        uint16_t key = static_cast<uint16_t>(stroke.virtualKey);
+        dispatcher_.FormKeyDown(key, stroke.modifiers, QGuiApplication::mouseButtons());
         consumed = key == 0;
     }
-    // The character that follows a key: with Ctrl, Alt or the Windows key held
-    // Windows sends a control or system character, never a bindable one.
-    const QString text = keyEvent->text();
-    const bool typesCharacter =
-        text.size() == 1 && !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    if (typesCharacter) {
-        QChar character = text[0];
+    if (!stroke.character.isNull()) {
+        QChar character = stroke.character;
         dispatcher_.FormKeyPress(character);
         consumed = consumed || character.isNull();
     }

@@ -20,3 +20,8 @@ inline QByteArray ReadTestFile(const QString& path) {
 
 // The program folder as the program keeps it: with a trailing "/".
 inline QString AppFolderOf(const QString& path) { return path + u'/'; }
+
+#include <ostream>
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }

@@ -1,8 +1,10 @@
 // Key dispatch of the main window: real key events on a real window with the
 // dispatch filter installed, commands recorded.
+#include "ControlKeyHandlers.h"
 #include "KeyDispatchFilter.h"
 #include "KeyDispatcher.h"
 #include "KeyMap.h"
+#include "KeyTestFiles.h"
 #include "RecordingCommands.h"
 #include "VirtualKeys.h"
 
@@ -226,6 +228,40 @@ TEST_F(KeyDispatchTest, KeysInOtherWindowsAreNotDispatchedUnlessRouted) {
     QTest::keyClick(field, 'p');
     EXPECT_EQ(commands.calls, QStringList({"Btn_PlayClick"}));
     EXPECT_EQ(field->text(), QStringLiteral("p"));
+}
+
+TEST_F(KeyDispatchTest, UnconsumedKeysReachTheControlsOwnHandlersAndThenTheControl) {
+    // A stand-in for the play list: its own handlers serve the play-list keys.
+    auto* list = new QLineEdit(&window);
+    QStringList listCalls;
+    const auto serve = [&](const QString& kind) {
+        return [&, kind](int code) {
+            for (const KeyCommand command : {KeyCommand::PlayListTop, KeyCommand::Delete}) {
+                if (!BindingMatches(Binding(state, command), code, kind)) continue;
+                listCalls << QStringLiteral("%1 %2").arg(Index(command)).arg(code);
+                return true;
+            }
+            return false;
+        };
+    };
+    new ControlKeyHandlers(list, serve(KeyKindNamed), serve(KeyKindCharacter));
+    list->show();
+    list->setFocus();
+    Bind(KeyCommand::Play, "F6");
+    Bind(KeyCommand::PlayListTop, "t");
+    Bind(KeyCommand::Delete, "Delete");
+    Bind(KeyCommand::IncreaseVolume, "Delete");  // the main window comes first
+    QTest::keyClick(list, 't');
+    QTest::keyClick(list, Qt::Key_F6);
+    QTest::keyClick(list, Qt::Key_Delete);
+    QTest::keyClick(list, 'x');
+    EXPECT_EQ(listCalls, QStringList({"12 116"}));
+    EXPECT_EQ(commands.calls, QStringList({"Btn_PlayClick", "volume 33768"}));
+    EXPECT_EQ(list->text(), QStringLiteral("x"));
+
+    state.KeyMap[Index(KeyCommand::IncreaseVolume)] = {};
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(listCalls, QStringList({"12 116", "14 46"}));
 }
 
 TEST_F(KeyDispatchTest, AWindowWithoutAFocusedControlGetsItsKeysDispatched) {
