@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <atomic>
 #include <cstdint>
 #include <stdexcept>
 #include <vector>
@@ -42,6 +43,10 @@ public:
     virtual GstElement* createElement() = 0;
     // The graph that held the last element was released.
     virtual void elementReleased() {}
+    // Decoder components: the element factory the graph should prefer for its
+    // media type while the graph exists (empty: no preference). Decoder
+    // components are not placed as elements; createElement() is not called.
+    virtual QString preferredFactory() const { return {}; }
 };
 
 // The playback graph: one GStreamer playbin and its audio and video sinks.
@@ -95,6 +100,18 @@ public:
     // The native window that receives the video (0: the sink's own window).
     void setVideoWindow(WId window);
 
+    // The output stream's own volume, 0.0..1.0 on a cubic scale (used when no
+    // system mixer can be opened); stored and re-applied after each render.
+    double streamVolume() const { return streamVolume_; }
+    void setStreamVolume(double volume);
+
+    // The longest a render waits for the graph to be ready (default 15 s).
+    int prerollTimeoutMs() const { return prerollTimeoutMs_; }
+    void setPrerollTimeoutMs(int ms) { prerollTimeoutMs_ = ms; }
+
+    // Grows by one at every activation; bus messages of older graphs are dropped.
+    quint64 generation() const { return generation_; }
+
     // The pipeline for the subsystems that drive streams and DVD navigation;
     // nullptr when inactive.
     GstElement* pipeline() const { return pipeline_; }
@@ -109,17 +126,34 @@ signals:
     void busMessage(GstMessage* message);
 
 private:
-    // Implementation details belong to MediaGraph.cpp.
-    static int onBusMessage(GstBus* bus, GstMessage* message, void* self);
+    struct WatchContext;
+    static int onBusMessage(GstBus* bus, GstMessage* message, void* context);
+    static int onBusSync(GstBus* bus, GstMessage* message, void* self);
     void handleBusMessage(GstMessage* message);
-    void buildPipeline();
+    void buildPipeline(bool withAudioFilters);
     void releasePipeline();
+    void renderPrepared(const QString& uri);
+    void preroll(const QString& uri);
+    void changeState(int target, const char* refusal);  // target: a GstState
     void applyRate();
+    void applyStreamVolume();
+    void applyVideoWindowNow();
+    void raiseDecoderRanks();
+    void restoreDecoderRanks();
+    bool hasAudioFilterElements() const;
 
     Mode mode_ = Mode::Normal;
     double rate_ = 1.0;
+    double appliedRate_ = 1.0;  // the rate of the segment now playing
+    double streamVolume_ = 1.0;
+    int prerollTimeoutMs_ = 15000;
+    bool stopped_ = false;  // stop() keeps the position: paused underneath, reported Stopped
+    bool audioFiltersInGraph_ = false;
+    quint64 generation_ = 0;
     GstElement* pipeline_ = nullptr;
     unsigned busWatch_ = 0;
-    WId videoWindow_ = 0;
+    std::atomic<quintptr> videoWindow_{0};  // read by the streaming thread's sync handler
     std::vector<GraphFilter*> attached_;
+    std::vector<GraphFilter*> placed_;       // components whose elements are in the graph
+    std::vector<QString> raisedFactories_;   // decoder ranks raised by this graph
 };
