@@ -2,10 +2,13 @@
 // mode, buffers changed in place, and the caps it accepts and refuses.
 #include "BalancerFilter.h"
 #include "FrameBalance.h"
+#include "MediaFixtures.h"
 
 #include <gst/check/gstharness.h>
 #include <gst/gst.h>
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 #include <cstdint>
 #include <random>
@@ -212,6 +215,7 @@ TEST(BalancerElement, AcceptsWaveFormatsAndRefusesEverythingElse) {
         "audio/x-raw, format=S16LE, rate=44100, channels=2, layout=non-interleaved",
         "audio/mpeg, mpegversion=1, layer=3, rate=44100, channels=2",
         "audio/x-ac3, rate=48000, channels=6",
+        "audio/x-alaw, rate=8000, channels=2",
         "video/x-raw, format=I420, width=320, height=240",
     };
     for (const char* text : refused) {
@@ -221,6 +225,41 @@ TEST(BalancerElement, AcceptsWaveFormatsAndRefusesEverythingElse) {
     }
     gst_object_unref(sink);
     gst_object_unref(balancer);
+}
+
+// Audio that reaches the sink undecoded (here A-law, which the sink takes as
+// it is) cannot pass the balancer: playbin leaves its audio filter out and the
+// item still plays to its end.
+TEST(BalancerElement, PlaybinPlaysNonPcmAudioWithoutIt) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("alaw.wav");
+    fixtures::runTool("gst-launch-1.0", {"-q", "audiotestsrc", "num-buffers=10", "!", "audio/x-raw,channels=2,rate=8000",
+                                         "!", "alawenc", "!", "wavenc", "!", "filesink", "location=" + path});
+
+    GstElement* playbin = gst_element_factory_make("playbin", nullptr);
+    ASSERT_NE(playbin, nullptr);
+    GstElement* balancer = CreateBalancerElement();
+    GstElement* sink = gst_parse_bin_from_description("capsfilter caps=audio/x-alaw ! fakesink", TRUE, nullptr);
+    ASSERT_NE(sink, nullptr);
+    gchar* uri = gst_filename_to_uri(path.toUtf8().constData(), nullptr);
+    g_object_set(playbin, "uri", uri, "audio-filter", balancer, "audio-sink", sink, nullptr);
+    g_free(uri);
+    SetBalancerChannelMode(balancer, acLeft);
+
+    gst_element_set_state(playbin, GST_STATE_PLAYING);
+    GstBus* bus = gst_element_get_bus(playbin);
+    GstMessage* end = gst_bus_timed_pop_filtered(bus, 10 * GST_SECOND,
+                                                 GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(GST_MESSAGE_TYPE(end), GST_MESSAGE_EOS);
+    GstPad* balancerSink = gst_element_get_static_pad(balancer, "sink");
+    EXPECT_FALSE(gst_pad_is_linked(balancerSink));
+    gst_object_unref(balancerSink);
+    gst_message_unref(end);
+    gst_object_unref(bus);
+    gst_element_set_state(playbin, GST_STATE_NULL);
+    gst_object_unref(playbin);
 }
 
 }  // namespace

@@ -62,6 +62,16 @@ protected:
         return raw;
     }
 
+    // Attaches the balancer, sets its channel on the new graph's filter and plays.
+    static void play(MediaGraph& graph, TBalancer& balancer, const QString& path, TAudioChannel channel) {
+        balancer.SetFilterGraph(&graph);
+        graph.setActive(true);
+        ASSERT_NE(balancer.filter(), nullptr);
+        balancer.SetAudioChannel(channel);
+        graph.renderFile(path);
+        graph.run();
+    }
+
     static void expectTones(const fixtures::ToneSpan& span, double leftHz, double rightHz) {
         EXPECT_TRUE(sameTone(span.leftHz, leftHz)) << span.leftHz << " Hz on the left";
         EXPECT_TRUE(sameTone(span.rightHz, rightHz)) << span.rightHz << " Hz on the right";
@@ -101,13 +111,8 @@ TEST_F(BalancerGraphTest, EachModeReachesBothSpeakers) {
             const QString raw = captureAudio(false);
             MediaGraph graph;
             TBalancer balancer;
-            balancer.SetFilterGraph(&graph);
-            QSignalSpy complete(&graph, &MediaGraph::graphComplete);
-            graph.setActive(true);
-            ASSERT_NE(balancer.filter(), nullptr);
-            balancer.SetAudioChannel(mode.channel);
-            graph.renderFile(path);
-            graph.run();
+            ASSERT_NO_FATAL_FAILURE(play(graph, balancer, path, mode.channel));
+            QSignalSpy complete(&graph, &MediaGraph::graphComplete);  // completion arrives through the event loop
             ASSERT_TRUE(complete.wait(15000));
             graph.setActive(false);
             const fixtures::Capture capture = fixtures::readCapture(raw);
@@ -123,11 +128,8 @@ TEST_F(BalancerGraphTest, ChannelSwitchedWhilePlayingIsHeardAtOnce) {
     const QString raw = captureAudio(true);
     MediaGraph graph;
     TBalancer balancer;
-    balancer.SetFilterGraph(&graph);
+    ASSERT_NO_FATAL_FAILURE(play(graph, balancer, longWav_, acStereo));
     QSignalSpy complete(&graph, &MediaGraph::graphComplete);
-    graph.setActive(true);
-    graph.renderFile(longWav_);
-    graph.run();
     ASSERT_TRUE(waitUntil([&] { return graph.positionNs() > 700 * GST_MSECOND; }, 5000));
     const double switchedAt = double(graph.positionNs()) / GST_SECOND;
     balancer.SetAudioChannel(acRight);
