@@ -85,6 +85,8 @@ LibraryTree::LibraryTree(QTreeWidget* tree, TreeStatusBar status, PlayerState& s
     });
 }
 
+TForm_Auto* LibraryTree::builder() const { return builder_.data(); }
+
 void LibraryTree::ShowContextMenu(const QPoint& pos) { PopupMenu_List->popup(tree_->viewport()->mapToGlobal(pos)); }
 
 void LibraryTree::TimerupdatelistTimer() {

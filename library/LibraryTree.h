@@ -48,7 +48,7 @@ public:
     QAction* Menu_MovieDB = nullptr;
 
     // The builder window while it is open (else null).
-    TForm_Auto* builder() const { return builder_; }
+    TForm_Auto* builder() const;
 
 public slots:
     void TimerupdatelistTimer();

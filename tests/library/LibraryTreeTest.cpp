@@ -8,7 +8,9 @@
 #include "PlayerState.h"
 #include "Unit_Automake.h"
 #include "Unit_DM.h"
+#include "FileNames.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QProgressBar>
@@ -19,6 +21,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <gst/gst.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -261,4 +264,56 @@ TEST(LibraryTree, BuilderCommandIgnoredWhileTheTreeLoads) {
     tree.Menu_MoviedatabaseClick();
     EXPECT_TRUE(sawBuilder);
     EXPECT_EQ(tree.builder(), nullptr);
+}
+
+namespace {
+
+// 0.2 s of 16-bit mono silence as a WAV file, written on the raw bytes of path.
+void WriteWav(const QByteArray& path) {
+    const int samples = 8820, dataBytes = samples * 2;
+    QByteArray wav;
+    auto u32 = [&](quint32 v) { for (int i = 0; i < 4; ++i) wav.append(char(v >> (8 * i))); };
+    auto u16 = [&](quint16 v) { wav.append(char(v)); wav.append(char(v >> 8)); };
+    wav.append("RIFF"); u32(36 + dataBytes); wav.append("WAVEfmt "); u32(16); u16(1); u16(1);
+    u32(44100); u32(88200); u16(2); u16(16); wav.append("data"); u32(dataBytes);
+    wav.append(QByteArray(dataBytes, '\0'));
+    FILE* file = std::fopen(path.constData(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(wav.constData(), 1, wav.size(), file);
+    std::fclose(file);
+}
+
+// Plays uri to its end through playbin with fakesinks; true on end of stream.
+bool PlaysToTheEnd(const QByteArray& uri) {
+    GstElement* playbin = gst_element_factory_make("playbin", nullptr);
+    g_object_set(playbin, "uri", uri.constData(), "audio-sink", gst_element_factory_make("fakesink", nullptr),
+                 "video-sink", gst_element_factory_make("fakesink", nullptr), nullptr);
+    gst_element_set_state(playbin, GST_STATE_PLAYING);
+    GstBus* bus = gst_element_get_bus(playbin);
+    GstMessage* msg = gst_bus_timed_pop_filtered(bus, 10 * GST_SECOND,
+                                                 GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    const bool ended = msg && GST_MESSAGE_TYPE(msg) == GST_MESSAGE_EOS;
+    if (msg) gst_message_unref(msg);
+    gst_object_unref(bus);
+    gst_element_set_state(playbin, GST_STATE_NULL);
+    gst_object_unref(playbin);
+    return ended;
+}
+
+}  // namespace
+
+TEST(LibraryTree, SongWhoseNameIsNotUtf8IsEnteredAndPlays) {
+    LibraryFixture fx;
+    QDir().mkpath(fx.root() + "/m/g/a");
+    WriteWav(fx.rootBytes() + "/m/g/a/\xb8\xe8 \xc7\xfa.wav");  // "歌 曲" in GBK bytes
+    TDM dm;
+    BuildLibrary(dm, fx, {fx.root() + "/m"});
+    Window w;
+    w.state.AppFolder = fx.appFolder();
+    LibraryTree tree(w.tree, w.status(), w.state, dm, &w.main);
+    tree.UpdateMovielist();
+    ASSERT_EQ(w.state.TreeSongTitles, QStringList{"歌 曲"});
+    const QString path = w.state.TreeSongPaths.at(0);
+    EXPECT_EQ(FileNames::encode(path), fx.rootBytes() + "/m/g/a/\xb8\xe8 \xc7\xfa.wav");
+    EXPECT_TRUE(PlaysToTheEnd(FileNames::toUri(path)));
 }
