@@ -21,8 +21,19 @@ snd_mixer_elem_t* masterElement(snd_mixer_t* mixer) {
     return first;
 }
 
+// alsa-lib prints its failures to stderr; a machine without a sound card is
+// normal here, so they stay quiet while the mixer is tried.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+class QuietAlsaErrors {
+public:
+    QuietAlsaErrors() { snd_lib_error_set_handler(&quietAlsa); }
+    ~QuietAlsaErrors() { snd_lib_error_set_handler(nullptr); }  // back to the default handler
+};
+
 // True when the level reached a mixer control.
 bool setMixerVolume(int level, const char* device) {
+    const QuietAlsaErrors quiet;
     snd_mixer_t* mixer = nullptr;
     if (snd_mixer_open(&mixer, 0) < 0) return false;
     bool done = false;

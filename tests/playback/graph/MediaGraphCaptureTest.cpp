@@ -38,6 +38,8 @@ TEST_F(MediaGraphCaptureTest, EachChannelPlaysWhatTheFileHolds) {
         {"MP3", [&] { return fixtures::makeMp3(dir, "tones.mp3", 440, 880); }, 440, 880},
         {"FLAC", [&] { return flac(); }, 440, 880},
         {"Matroska video", [&] { return video(); }, 660, 660},
+        {"Chinese name with blank, # and %",
+         [&] { return fixtures::makeStereoWav(dir, QStringLiteral("歌曲 #1 %20.wav"), 440, 880); }, 440, 880},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.what);
@@ -49,6 +51,18 @@ TEST_F(MediaGraphCaptureTest, EachChannelPlaysWhatTheFileHolds) {
         EXPECT_NEAR(capture.seconds(), 1.0, 0.1);
         expectTones(capture, item.left, item.right);
     }
+}
+
+TEST_F(MediaGraphCaptureTest, TruncatedMp3PlaysWhatIsThereAndCompletes) {
+    const QString mp3 = fixtures::makeTruncatedMp3(scratch_.path(), "cut.mp3", 2.0, 0.5);
+    const QString raw = captureAudio();
+    MediaGraph graph;
+    QSignalSpy errors(&graph, &MediaGraph::streamErrorStopped);
+    ASSERT_TRUE(playToEnd(graph, mp3));
+    EXPECT_EQ(errors.count(), 0);
+    const fixtures::Capture capture = fixtures::readCapture(raw);
+    EXPECT_NEAR(capture.seconds(), 1.0, 0.15);
+    expectTones(capture, 440, 440);
 }
 
 TEST_F(MediaGraphCaptureTest, DoubleRateHalvesTheTimeKeepsThePitchAndIsReappliedAfterRender) {

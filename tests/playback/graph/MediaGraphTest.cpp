@@ -258,6 +258,6 @@ TEST_F(MediaGraphTest, DvdModeRendersDvdUrisAndFailsCleanlyWithoutADisc) {
     EXPECT_EQ(graph.mode(), MediaGraph::Mode::Dvd);
     graph.setPrerollTimeoutMs(5000);
     graph.setActive(true);
-    EXPECT_THROW(graph.renderUri("dvd://" + scratch_.filePath("no-disc")), MediaGraphError);
+    EXPECT_THROW(graph.renderUri("dvd://" + scratch_.path()), MediaGraphError);  // a folder without VIDEO_TS
     graph.setActive(false);
 }
