@@ -7,6 +7,7 @@
 #include <gst/video/videooverlay.h>
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <algorithm>
@@ -287,7 +288,8 @@ void MediaGraph::restoreDecoderRanks() {
 bool MediaGraph::hasAudioFilterElements() const { return audioFiltersInGraph_; }
 
 void MediaGraph::renderFile(const QString& path) {
-    renderUri(QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded()));
+    const QString absolute = path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
+    renderUri(QString::fromLatin1(QUrl::fromLocalFile(absolute).toEncoded()));
 }
 
 void MediaGraph::renderUri(const QString& uri) {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QThread>
 
@@ -113,6 +114,7 @@ TEST_F(MediaGraphTest, UnplayableItemsRaiseAnErrorAndTheGraphStaysUsable) {
         {"random bytes named .mp3", dir + "/noise.mp3"},
         {"a directory", dir + "/folder.mp3"},
         {"a name that is not UTF-8", nonUtf8},
+        {"an empty path", QString()},
     };
     MediaGraph graph;
     graph.setPrerollTimeoutMs(5000);
@@ -135,6 +137,15 @@ TEST_F(MediaGraphTest, UnplayableItemsRaiseAnErrorAndTheGraphStaysUsable) {
     graph.run();
     EXPECT_TRUE(complete.wait(10000));
     std::remove(gbkName.constData());  // QTemporaryDir can not name it
+}
+
+TEST_F(MediaGraphTest, RelativePathIsTakenFromTheWorkingFolder) {
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(folder());
+    MediaGraph graph;
+    const bool played = playToEnd(graph, QFileInfo(stereoWav()).fileName());
+    QDir::setCurrent(before);
+    EXPECT_TRUE(played);
 }
 
 TEST_F(MediaGraphTest, MissingFileCarriesTheResourceCode) {
