@@ -109,8 +109,8 @@ TEST_F(BalancerGraphTest, EachModeReachesBothSpeakers) {
         for (const auto& mode : modes) {
             SCOPED_TRACE(std::string(item.what) + ", channel " + std::to_string(int(mode.channel)));
             const QString raw = captureAudio(false);
+            TBalancer balancer;  // declared first: the graph releases its filter before the component goes
             MediaGraph graph;
-            TBalancer balancer;
             ASSERT_NO_FATAL_FAILURE(play(graph, balancer, path, mode.channel));
             QSignalSpy complete(&graph, &MediaGraph::graphComplete);  // completion arrives through the event loop
             ASSERT_TRUE(complete.wait(15000));
@@ -126,8 +126,8 @@ TEST_F(BalancerGraphTest, EachModeReachesBothSpeakers) {
 
 TEST_F(BalancerGraphTest, ChannelSwitchedWhilePlayingIsHeardAtOnce) {
     const QString raw = captureAudio(true);
+    TBalancer balancer;  // declared first: the graph releases its filter before the component goes
     MediaGraph graph;
-    TBalancer balancer;
     ASSERT_NO_FATAL_FAILURE(play(graph, balancer, longWav_, acStereo));
     QSignalSpy complete(&graph, &MediaGraph::graphComplete);
     ASSERT_TRUE(waitUntil([&] { return graph.positionNs() > 700 * GST_MSECOND; }, 5000));
@@ -152,8 +152,8 @@ TEST_F(BalancerGraphTest, ChannelSwitchedWhilePlayingIsHeardAtOnce) {
 // across graphs and when it holds no filter at all.
 TEST_F(BalancerGraphTest, FilterLivesOneGraphAndStartsInStereo) {
     qputenv("LYRABOX_AUDIO_SINK", "fakesink sync=false");
+    TBalancer balancer;  // declared first: the graph releases its filter before the component goes
     MediaGraph graph;
-    TBalancer balancer;
     EXPECT_EQ(balancer.AudioChannel(), acStereo);
     EXPECT_EQ(balancer.filter(), nullptr);
 
