@@ -8,5 +8,6 @@ target_sources(lyra_playback PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PositionControl.h ${CMAKE_CURRENT_LIST_DIR}/PositionControl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VolumeControl.h ${CMAKE_CURRENT_LIST_DIR}/VolumeControl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpeedControl.h ${CMAKE_CURRENT_LIST_DIR}/SpeedControl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OpenFilesDialog.h ${CMAKE_CURRENT_LIST_DIR}/OpenFilesDialog.cpp
 )
 target_link_libraries(lyra_playback PUBLIC Qt6::DBus)
