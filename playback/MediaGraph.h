@@ -75,13 +75,19 @@ public:
     void detach(GraphFilter* filter);
     bool isAttached(GraphFilter* filter) const;
 
-    // Builds the chain for a file and waits until it is ready to play; raises
-    // MediaGraphError when nothing can play it. Re-applies the stored rate.
+    // Builds the chain for a file and waits (at most prerollTimeoutMs) until it
+    // is ready to play, handling no other message meanwhile (bus messages of
+    // that wait are not delivered); raises MediaGraphError when nothing can play
+    // it. An attached audio filter that refuses the item is left out and the
+    // item rendered again without it. Afterwards the graph is Stopped and the
+    // stored rate and stream volume are applied again.
     void renderFile(const QString& path);
     // Renders a URI (used for DVDs: dvd://<folder>).
     void renderUri(const QString& uri);
 
-    // No effect when inactive.
+    // No effect when inactive. stop() keeps the item and its position (run
+    // continues from there); after a stream error the graph is Stopped at the
+    // start of the item.
     void run();
     void pause();
     void stop();
@@ -132,7 +138,6 @@ private:
     void handleBusMessage(GstMessage* message);
     void buildPipeline(bool withAudioFilters);
     void releasePipeline();
-    void renderPrepared(const QString& uri);
     void preroll(const QString& uri);
     void changeState(int target, const char* refusal);  // target: a GstState
     void applyRate();
