@@ -1,8 +1,10 @@
 // The sheet page: what ShowCueSheet shows or hands to the picture show, and
 // the seek a double click sends to a real media graph.
 #include "CueSheetPage.h"
+#include "FolderPictures.h"
 #include "MediaFixtures.h"
 #include "MediaGraph.h"
+#include "PicShow.h"
 #include "PlayerState.h"
 
 #include <gst/gst.h>
@@ -11,6 +13,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStringEncoder>
@@ -114,6 +117,21 @@ TEST_F(CueSheetPageTest, NoSheetToListStartsThePictureShowOfTheFolder) {
         EXPECT_EQ(picturesStarted_.first().first().toString(), dir_.path() + "/");
         EXPECT_EQ(sheetShown_.count(), 0);
     }
+}
+
+TEST_F(CueSheetPageTest, AMissingSheetStartsTheShowOfTheItemsFolder) {
+    // Wired as the main window wires it.
+    TPicShow view;
+    FolderPictures pictures(&view);
+    QObject::connect(&page_, &CueSheetPage::startFolderPictures, &pictures,
+                     [&](const QString& folder) { pictures.ShowFolderPictures(folder, true); });
+    QImage cover(32, 32, QImage::Format_RGB32);
+    cover.fill(Qt::yellow);
+    ASSERT_TRUE(cover.save(dir_.filePath("Cover.JPG"), "JPG"));
+
+    page_.ShowCueSheet(write("Track.mp3", "x"));
+    EXPECT_EQ(view.picturePath(), dir_.filePath("Cover.JPG"));
+    EXPECT_TRUE(pictures.TimerImage.isActive());
 }
 
 TEST_F(CueSheetPageTest, ANewSheetStartsFromClearedCells) {

@@ -107,7 +107,7 @@ TEST_F(PictureShowTest, TheTimerBringsTheNextPictureAfterFourSeconds) {
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == "b.jpg"; }, 6000));
-    EXPECT_GE(clock.elapsed(), 3900);
+    EXPECT_GE(clock.elapsed(), 3750);  // a coarse timer may fire up to 5 % early
     // Meanwhile the first transition ran to its end on its 70 ms steps.
     EXPECT_TRUE(show_.TimerImage.isActive());
 }
