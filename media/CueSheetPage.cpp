@@ -70,8 +70,8 @@ CueSheetPage::CueSheetPage(PlayerState& state, QWidget* parent) : QWidget(parent
 void CueSheetPage::ShowCueSheet(const QString& path) {
     CUEPlaylist->clearContents();
 
-    const QString sheetPath = FindCueSheetFile(path);
-    const auto sheet = sheetPath.isEmpty() || IgnoresCueSheet(path) ? std::nullopt : readSheet(sheetPath);
+    const QString sheetPath = IgnoresCueSheet(path) ? QString() : FindCueSheetFile(path);
+    const auto sheet = sheetPath.isEmpty() ? std::nullopt : readSheet(sheetPath);
     if (!sheet) {
         emit startFolderPictures(MediaFolderOf(path));
         return;
