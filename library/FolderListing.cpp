@@ -58,18 +58,18 @@ QList<QByteArray> ListFiles(const QByteArray& path) {
     return names;
 }
 
+QList<QByteArray> MatchNames(QList<QByteArray> names, const QByteArray& wildcard) {
+    const QRegularExpression match(QRegularExpression::wildcardToRegularExpression(QString::fromLatin1(wildcard)),
+                                   QRegularExpression::CaseInsensitiveOption);
+    // Latin-1 keeps one character per byte, so the match sees every name.
+    names.removeIf([&](const QByteArray& name) { return !match.match(QString::fromLatin1(name)).hasMatch(); });
+    return names;
+}
+
 QList<QByteArray> ListMatchingFiles(const QByteArray& pattern) {
     const qsizetype slash = pattern.lastIndexOf('/');
     const QByteArray folder = pattern.left(slash + 1);
-    const QString wildcard = QString::fromLatin1(pattern.mid(slash + 1));
-    const QRegularExpression match(QRegularExpression::wildcardToRegularExpression(wildcard),
-                                   QRegularExpression::CaseInsensitiveOption);
-    QList<QByteArray> names = ListFiles(folder.isEmpty() ? QByteArray("./") : folder);
-    names.removeIf([&](const QByteArray& name) {
-        // Latin-1 keeps one character per byte, so the match sees every name.
-        return !match.match(QString::fromLatin1(name)).hasMatch();
-    });
-    return names;
+    return MatchNames(ListFiles(folder.isEmpty() ? QByteArray("./") : folder), pattern.mid(slash + 1));
 }
 
 bool IdentifyFolder(const QByteArray& path, FolderId* id) {

@@ -35,6 +35,9 @@ QList<QByteArray> ListFiles(const QByteArray& path);
 // part may hold "*" and "?" (matched without regard to ASCII letter case).
 QList<QByteArray> ListMatchingFiles(const QByteArray& pattern);
 
+// The names among names that match a wildcard ("*", "?"; ASCII letter case ignored).
+QList<QByteArray> MatchNames(QList<QByteArray> names, const QByteArray& wildcard);
+
 // The identity of path, if it is a folder.
 bool IdentifyFolder(const QByteArray& path, FolderId* id);
 

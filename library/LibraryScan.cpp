@@ -42,6 +42,17 @@ QStringList DisplayPaths(const QList<Subfolder>& folders) {
 
 QString NameText(const QByteArray& name) { return DecodeAnsiText(name); }
 
+namespace {
+
+// The files matching folder + pattern; the folder's own names (listed once)
+// serve when the pattern names no sub-folder.
+QList<QByteArray> MatchingFiles(const QByteArray& folder, const QList<QByteArray>& names, const QByteArray& pattern) {
+    if (pattern.lastIndexOf('/') == 0) return FolderListing::MatchNames(names, pattern.mid(1));
+    return FolderListing::ListMatchingFiles(folder + pattern);
+}
+
+}  // namespace
+
 LibraryScan::LibraryScan(TDM& dm, QStringList filter) : dm_(dm), filter_(std::move(filter)) {}
 
 void LibraryScan::Pause(int ms) const {
@@ -200,8 +211,7 @@ void LibraryScan::AddFolderSongs(const QByteArray& folder) {
         dm_.execPrepared(append);
     };
 
-    const QByteArray pattern = FileNames::encode(Plain(LibraryTexts::FolderItemPattern));
-    if (FolderListing::ListMatchingFiles(folder + pattern).isEmpty()) {
+    if (MatchingFiles(folder, names, FileNames::encode(Plain(LibraryTexts::FolderItemPattern))).isEmpty()) {
         for (const QByteArray& name : names) {
             const qsizetype dot = name.lastIndexOf('.');
             const QString ext = dot < 0 ? QString() : NameText(name.mid(dot)).toUpper();
@@ -214,7 +224,7 @@ void LibraryScan::AddFolderSongs(const QByteArray& folder) {
     // A DVD folder is one item: its VIDEO_TS.IFO (found whatever its letter
     // case), titled after the folder holding the disc.
     const QByteArray tail = FileNames::encode(Plain(LibraryTexts::FolderItemTail));
-    const QList<QByteArray> itemFile = FolderListing::ListMatchingFiles(folder + tail);
+    const QList<QByteArray> itemFile = MatchingFiles(folder, names, tail);
     if (itemFile.isEmpty()) return;
     const QByteArray itemPath = folder + tail.left(tail.lastIndexOf('/') + 1) + itemFile.first();
     QByteArray titleFolder = folder;

@@ -46,7 +46,15 @@ QString NumberText(const QVariant& value) {
 }  // namespace
 
 LibraryTree::LibraryTree(QTreeWidget* tree, TreeStatusBar status, PlayerState& state, TDM& dm, QWidget* mainWindow)
-    : QObject(tree), tree_(tree), status_(std::move(status)), state_(state), dm_(dm), mainWindow_(mainWindow) {
+    : QObject(tree),
+      tree_(tree),
+      status_(std::move(status)),
+      state_(state),
+      dm_(dm),
+      mainWindow_(mainWindow),
+      genreIcon_(TreeIcons::GenreIcon()),
+      artistIcon_(TreeIcons::ArtistIcon()),
+      songIcon_(TreeIcons::SongIcon()) {
     tree_->setHeaderHidden(true);
     tree_->setColumnCount(1);
     tree_->setIndentation(19);
@@ -141,7 +149,7 @@ void LibraryTree::LoadGenres() {
     tree_->setUpdatesEnabled(false);
     do {
         auto* genre = new QTreeWidgetItem(tree_, {dm_.ADOGenre.value(Plain(LibraryTexts::ColName)).toString()});
-        genre->setIcon(0, TreeIcons::GenreIcon());
+        genre->setIcon(0, genreIcon_);
         genre->setData(0, kSongIndexRole, -1);
         QCoreApplication::processEvents();
 
@@ -149,7 +157,7 @@ void LibraryTree::LoadGenres() {
         dm_.openQuery(dm_.ADOArtist, Plain(LibraryTexts::SqlArtistsOfGenre) + genreNumber);
         while (dm_.ADOArtist.next()) {
             auto* artist = new QTreeWidgetItem(genre, {dm_.ADOArtist.value(Plain(LibraryTexts::ColName)).toString()});
-            artist->setIcon(0, TreeIcons::ArtistIcon());
+            artist->setIcon(0, artistIcon_);
             artist->setData(0, kSongIndexRole, -1);
             dm_.openQuery(dm_.ADOMovie, Plain(LibraryTexts::SqlSongsOfArtist) +
                                             NumberText(dm_.ADOArtist.value(QStringLiteral("SwanID"))) +
@@ -171,7 +179,7 @@ void LibraryTree::AddSongRows(QTreeWidgetItem* parent, int songTotal) {
         auto* song = new QTreeWidgetItem(parent, {title});
         state_.TreeSongPaths.append(SongPathFromValue(dm_.ADOMovie.value(pathColumn)));
         state_.TreeSongTitles.append(title);
-        song->setIcon(0, TreeIcons::SongIcon());
+        song->setIcon(0, songIcon_);
         song->setData(0, kSongIndexRole, state_.TreeSongCount);
         ++state_.TreeSongCount;
         const double percent = songTotal > 0 ? double(state_.TreeSongCount) / songTotal * 100.0 : 100.0;

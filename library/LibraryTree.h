@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -79,4 +80,8 @@ private:
     TDM& dm_;
     QWidget* mainWindow_;
     QPointer<TForm_Auto> builder_;
+    // Drawn once: a load sets them on every node.
+    QIcon genreIcon_;
+    QIcon artistIcon_;
+    QIcon songIcon_;
 };
