@@ -144,3 +144,25 @@ TEST(LibraryScan, MissingCorruptAndReadOnlyDatabasesRaiseAndKeepTheFile) {
         EXPECT_THROW(Build(dm, fx, mains), DatabaseError);
     }
 }
+
+TEST(LibraryScan, FailedCompactionKeepsTheFileAndTheBuildGoesOn) {
+    LibraryFixture fx;
+    const QStringList mains = fx.makeCollection();
+    TDM dm;
+    Build(dm, fx, mains);
+    // "New" + the file name is taken by a folder that cannot be removed.
+    fx.touch("app/NewMovieDataBaseEN.db/in-the-way");
+    EXPECT_FALSE(LibraryScan::Compact(fx.appFolder(), "MovieDataBaseEN.db"));
+    EXPECT_EQ(fx.songRows().size(), 11) << "the database is untouched";
+
+    LibraryScan scan(dm, {});
+    scan.setPauses(false);
+    scan.ClearLibrary();
+    EXPECT_FALSE(LibraryScan::Compact(fx.appFolder(), "MovieDataBaseEN.db"));
+    scan.OpenForScan();
+    scan.ScanMainFolders({mains.at(1)});
+    scan.FinishScan();
+    const QStringList songs = fx.songRows();
+    ASSERT_EQ(songs.size(), 2);
+    EXPECT_TRUE(songs.first().startsWith("1|")) << "Serial restarts with every build";
+}
