@@ -6,9 +6,11 @@
 #include "FilterSettings.h"
 #include "MessageBoxes.h"
 #include "PlayerState.h"
+#include "UnitSample.h"
 #include "Unit_Automake.h"
 #include "Unit_DM.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -282,5 +284,27 @@ TEST_F(Builder, AssociationsRunOnceAfterOpeningAndReportFailures) {
     QTRY_COMPARE(boxes.size(), size_t(1));
     EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
     EXPECT_FALSE(QFile::exists(fx.root() + "/config/mimeapps.list"));
+    form->close();
+}
+
+TEST_F(Builder, FolderSampleWindowOpensOnceAndShowsThePicture) {
+    auto form = Open();
+    QString title;
+    QTimer::singleShot(50, [&] {
+        auto* sample = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(sample, nullptr);
+        title = sample->windowTitle();
+        form->Button_sample->click();  // already open: nothing more
+        EXPECT_EQ(QApplication::activeModalWidget(), sample);
+        sample->close();
+    });
+    form->Button_sample->click();
+    EXPECT_EQ(title, "Conformation folder sample");
+    const QImage picture = TFormSample::SamplePicture().toImage();
+    EXPECT_EQ(picture.size(), QSize(787, 402));
+    int drawn = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) drawn += picture.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_GT(drawn, 2000) << "the picture is drawn";
     form->close();
 }
