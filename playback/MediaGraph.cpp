@@ -1,5 +1,6 @@
 #include "MediaGraph.h"
 
+#include "FileNames.h"
 #include "GraphErrorCodes.h"
 
 #include <gst/audio/streamvolume.h>
@@ -169,6 +170,13 @@ void MediaGraph::attach(GraphFilter* filter) {
 
 void MediaGraph::detach(GraphFilter* filter) {
     attached_.erase(std::remove(attached_.begin(), attached_.end(), filter), attached_.end());
+    // A component detached while its element is still in the graph (for
+    // instance because it is going away) is told now, never later.
+    const auto placed = std::find(placed_.begin(), placed_.end(), filter);
+    if (placed != placed_.end()) {
+        placed_.erase(placed);
+        filter->elementReleased();
+    }
 }
 
 bool MediaGraph::isAttached(GraphFilter* filter) const {
@@ -288,8 +296,8 @@ void MediaGraph::restoreDecoderRanks() {
 bool MediaGraph::hasAudioFilterElements() const { return audioFiltersInGraph_; }
 
 void MediaGraph::renderFile(const QString& path) {
-    const QString absolute = path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
-    renderUri(QString::fromLatin1(QUrl::fromLocalFile(absolute).toEncoded()));
+    // The URI carries the name's real bytes, so names that are not UTF-8 play too.
+    renderUri(path.isEmpty() ? path : QString::fromLatin1(FileNames::toUri(path)));
 }
 
 void MediaGraph::renderUri(const QString& uri) {

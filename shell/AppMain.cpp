@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include "AppStyle.h"
+#include "BalancerFilter.h"
 #include "FileNames.h"
 #include "LyrafilmMain.h"
 #include "LyraApplication.h"
@@ -35,6 +36,7 @@ int AppMain(int argc, char** argv) {
     }
 
     gst_init(&argc, &argv);
+    RegisterBalancerElement();
     LyraApplication app(argc, argv);
     ApplyAppStyle(app);
     const QStringList params = fileParameters(argc, argv);

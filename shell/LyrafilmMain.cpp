@@ -1,9 +1,11 @@
 #include "LyrafilmMain.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -22,6 +24,15 @@
 #include <cmath>
 
 #include "AboutBox.h"
+#include "AudioStreams.h"
+#include "Balancer.h"
+#include "ControlKeyHandlers.h"
+#include "KeyDispatchFilter.h"
+#include "KeyDispatcher.h"
+#include "KeyMap.h"
+#include "Unit_remote.h"
+#include "PositionControl.h"
+#include "Sequencer.h"
 #include "FileNames.h"
 #include "KaraokeDisplaySettings.h"
 #include "MediaGraph.h"
@@ -30,6 +41,7 @@
 #include "PlayQueue.h"
 #include "StatusPanels.h"
 #include "TextKeys.h"
+#include "shell_second_texts.h"
 #include "shell_texts.h"
 
 namespace {
@@ -63,7 +75,25 @@ TForm_Main::TForm_Main(const QStringList& parameters, QWidget* parent)
     MsPlayer1 = new MediaGraph(this);
     queue = new PlayQueue(state, this);
     buildControls();
+    // The video goes into VideoBox on a real display; headless runs keep the sink's own.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) MsPlayer1->setVideoWindow(VideoBox->winId());
+    sequencer = new Sequencer(state, *queue, *MsPlayer1, *this, this);
+    position = new PositionControl(state, *MsPlayer1, *this, *sequencer, this);
+    streams = new AudioStreams(state, *MsPlayer1, menus.MenuStream, menus.MMenuStream, this);
+    Bal_KTV1 = new TBalancer(this);
+    Bal_KTV1->setObjectName(QStringLiteral("Bal_KTV1"));
+    sequencer->setBalancer(Bal_KTV1);
+    streams->setChannelSetter([this](int channel) { Bal_KTV1->SetAudioChannel(TAudioChannel(channel)); });
+    volume = std::make_unique<VolumeControl>(*MsPlayer1);
+    keys = std::make_unique<KeyDispatcher>(state, *this);
+    keyFilter = new KeyDispatchFilter(this, *keys, this);
+    // The play list's own keys run after the window's dispatch left them unconsumed.
+    new ControlKeyHandlers(
+        epGrid_List, [this](int vk) { return queue->epGrid_ListKeyDown(vk); },
+        [this](int ch) { return queue->epGrid_ListKeyPress(ch); });
+    speed = std::make_unique<SpeedControl>(state, *MsPlayer1, *this);
     connectCommands();
+    connectPlayback();
     FormCreate();
 }
 
@@ -185,6 +215,7 @@ void TForm_Main::connectCommands() {
     connect(&Timerupdatelist, &QTimer::timeout, this, &TForm_Main::TimerupdatelistTimer);
 
     connect(menus.MMExit1, &QAction::triggered, this, &TForm_Main::MMExit1Click);
+    connect(menus.Menu_Remote, &QAction::triggered, this, &TForm_Main::Menu_RemoteClick);
     for (QAction* a : {menus.MMenu_Help, menus.Menu_Help})
         connect(a, &QAction::triggered, this, &TForm_Main::MMenu_HelpClick);
     for (QAction* a : {menus.MMenu_HomePage, menus.Menu_homepage})
@@ -208,9 +239,22 @@ void TForm_Main::connectCommands() {
     connect(menus.MenuDown, &QAction::triggered, queue, &PlayQueue::MenuDownClick);
     connect(menus.Menu_Playnowlist, &QAction::triggered, queue, &PlayQueue::epGrid_ListDblClick);
     connect(epGrid_List, &QTableView::doubleClicked, queue, [this] { queue->epGrid_ListDblClick(); });
+}
+
+void TForm_Main::connectPlayback() {
     connect(Btn_Play, &QPushButton::clicked, this, &TForm_Main::Btn_PlayClick);
     connect(menus.MMPlay, &QAction::triggered, this, &TForm_Main::Btn_PlayClick);
     connect(menus.Menu_DVDPlay, &QAction::triggered, this, &TForm_Main::Btn_PlayClick);
+    connect(menus.MMStop, &QAction::triggered, this, &TForm_Main::MMStopClick);
+    connect(menus.Menu_Openfile, &QAction::triggered, this, &TForm_Main::Menu_OpenfileClick);
+    connect(menus.Menu_list, &QAction::triggered, this, &TForm_Main::Menu_listClick);
+    connect(Btn_Fastplay, &QPushButton::clicked, this, &TForm_Main::Btn_FastplayClick);
+    connect(Btn_Lowplay, &QPushButton::clicked, this, &TForm_Main::Btn_LowplayClick);
+    // TrackBar_VolumeChange
+    connect(TrackBar_Volume, &QSlider::valueChanged, this, [this](int level) { ApplyVolume(level); });
+    connect(TrackBar_Main, &QSlider::sliderPressed, position, &PositionControl::TrackBar_MainMouseDown);
+    connect(TrackBar_Main, &QSlider::sliderReleased, this,
+            [this] { position->TrackBar_MainMouseUp(TrackBar_Main->value()); });
 }
 
 void TForm_Main::FormCreate() {
@@ -224,6 +268,10 @@ void TForm_Main::FormCreate() {
     state.TreeSongTitles.clear();
     QCoreApplication::processEvents();
     TPlaySong.start();
+    Ftest = std::make_unique<FilterSlot>(PlainWithSecondKey(ShellSecondTexts::FtestFactory));
+    Filter2 = std::make_unique<FilterSlot>(QStringLiteral("avdec_h264"));
+    Filter3 = std::make_unique<FilterSlot>(QStringLiteral("avdec_aac"));
+    sequencer->setFilterSlots(Ftest.get(), Filter2.get(), Filter3.get());
     // The media-type extension keys of the original platform have no
     // counterpart here: GStreamer chooses its sources by content.
 }
@@ -249,6 +297,7 @@ void TForm_Main::FormShow() {
     epGrid_List->setColumnWidth(1, 120);
     epGrid_List->setColumnWidth(2, 400);
 
+    LoadRemoteKeys(state);
     KaraokeDisplaySettings::write();
 
     state.FoundPath.clear();
@@ -301,6 +350,7 @@ void TForm_Main::closeEvent(QCloseEvent* event) {
 void TForm_Main::FormClose() {
     state.TreeSongPaths.clear();
     state.TreeSongTitles.clear();
+    sequencer->screenSaver().switchOn();
     if (MsPlayer1->active()) {
         MsPlayer1->stop();
         MsPlayer1->setActive(false);
@@ -314,6 +364,8 @@ void TForm_Main::MMExit1Click() { close(); }
 void TForm_Main::MMenu_HelpClick() {
     QDesktopServices::openUrl(QUrl::fromLocalFile(state.AppFolder + QStringLiteral("Index.htm")));
 }
+
+void TForm_Main::Menu_RemoteClick() { TFormremote::ShowModalOnce(state, this); }
 
 void TForm_Main::MMenu_HomePageClick() { QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHomePage))); }
 
@@ -361,4 +413,93 @@ void TForm_Main::TimerupdatelistTimer() { Timerupdatelist.stop(); }
 
 void TForm_Main::ADDtoList(const QString& text, bool single) { queue->ADDtoList(text, single); }
 
-void TForm_Main::Btn_PlayClick() {}
+void TForm_Main::Btn_PlayClick() { sequencer->Btn_PlayClick(); }
+
+void TForm_Main::MMStopClick() { sequencer->MMStopClick(); }
+
+void TForm_Main::Menu_OpenfileClick() {
+    const QStringList files = QFileDialog::getOpenFileNames(this, QStringLiteral("打开文件"), QString(),
+                                                            QStringLiteral("All file(*.*) (*)"));
+    sequencer->Menu_OpenfileClick(files);
+}
+
+void TForm_Main::VideoBoxDblClick() {}
+
+void TForm_Main::Btn_LowplayClick() { speed->Btn_LowplayClick(); }
+
+void TForm_Main::Btn_FastplayClick() { speed->Btn_FastplayClick(); }
+
+void TForm_Main::MenuStream2Click() { streams->MenuStream2Click(menus.MenuStream[1]); }
+
+void TForm_Main::MenuStream3Click() { streams->MenuStream3Click(menus.MenuStream[2]); }
+
+int TForm_Main::TrackBarVolumePosition() const { return TrackBar_Volume->value(); }
+
+void TForm_Main::SetTrackBarVolumePosition(int position) { TrackBar_Volume->setValue(position); }
+
+QString TForm_Main::ChannelMark() const { return Lab_Name2->toolTip(); }
+
+void TForm_Main::Menu_listClick() {
+    if (videoFullScreen()) return;
+    if (epGrid_List->isVisible()) {
+        epGrid_List->hide();
+        TreeView_list->setFocus();
+    } else {
+        epGrid_List->show();
+        epGrid_List->setFocus();
+    }
+}
+
+void TForm_Main::setStatusText(int panel, const QString& text) { StatusBar1->setPanelText(panel, text); }
+
+void TForm_Main::setTitleLabel(const QString& caption, Qt::Alignment alignment) {
+    Lab_Name2->setAlignment(alignment | Qt::AlignTop);
+    Lab_Name2->setText(caption);
+}
+
+void TForm_Main::setChannelMark(const QString& mark) { Lab_Name2->setToolTip(mark); }
+
+void TForm_Main::showVideoPage() { NotebookPlay->setCurrentIndex(0); }
+
+void TForm_Main::leaveFullScreen() {}
+
+void TForm_Main::hideExtraStreamItems() {
+    for (int i = 3; i < 6; ++i) {
+        menus.MenuStream[i]->setVisible(false);
+        menus.MMenuStream[i]->setVisible(false);
+    }
+}
+
+void TForm_Main::hideDvdTrackItems() {
+    for (QAction* a : menus.Menu_Audio_Track) a->setVisible(false);
+    for (QAction* a : menus.Menu_Subtitle_Track) a->setVisible(false);
+}
+
+void TForm_Main::setPositionBar(int position) { TrackBar_Main->setValue(position); }
+
+int TForm_Main::volumeBarPosition() const { return TrackBar_Volume->value(); }
+
+void TForm_Main::beep() { QApplication::beep(); }
+
+void TForm_Main::ShowFolderPictures(const QString&, bool) {}
+
+void TForm_Main::ProbePlayingItem() {}
+
+void TForm_Main::ShowCueSheet(const QString&) {}
+
+void TForm_Main::PlayDVD(const QString&) {}
+
+void TForm_Main::MenuStream1Click() { streams->MenuStream1Click(menus.MenuStream[0]); }
+
+void TForm_Main::PopupMenu_DVDPopup() {
+    for (QAction* a : menus.popupDvdEntries()) a->setEnabled(state.DvdMode);
+    for (QAction* a : menus.menuBarDvdEntries()) a->setEnabled(state.DvdMode);
+}
+
+void TForm_Main::ApplyVolume(int level) { volume->ApplyVolume(level); }
+
+void TForm_Main::Menu_Fast_ForwardClick() {}
+
+void TForm_Main::Menu_RewindClick() {}
+
+void TForm_Main::dvdPlayAtTime(const DvdTimeCode&) {}

@@ -6,8 +6,13 @@
 
 #include <memory>
 
+#include "FilterSlot.h"
 #include "MainMenus.h"
+#include "PlayerCommands.h"
 #include "PlayerState.h"
+#include "SequencerView.h"
+#include "SpeedControl.h"
+#include "VolumeControl.h"
 
 class QLabel;
 class QPushButton;
@@ -16,15 +21,21 @@ class QSplitter;
 class QStackedWidget;
 class QTableView;
 class QTreeWidget;
+class AudioStreams;
+class KeyDispatcher;
+class KeyDispatchFilter;
+class TBalancer;
 class MediaGraph;
 class PlayQueue;
+class PositionControl;
+class Sequencer;
 class StatusPanels;
 class TAboutBox;
 
 // The program's main window: builds the controls under their design names,
 // owns the player state, the graph and the subsystems, and wires them
 // together. The subsystems keep their own logic.
-class TForm_Main : public QWidget {
+class TForm_Main : public QWidget, public SequencerView, public PlayerCommands {
     Q_OBJECT
 public:
     // parameters: the command-line files, queued by the start-up timer.
@@ -42,7 +53,6 @@ public:
 
     // Menu commands of this window.
     void MMExit1Click();
-    void MMenu_HelpClick();
     void MMenu_HomePageClick();
     void MMenu_AboutClick();
 
@@ -51,9 +61,52 @@ public:
     void CopyData(const QString& text);
     void TPlaySongTimer();
 
+    void Menu_RemoteClick();
+
     // Queue and play commands (the queue and sequencer do the work).
     void ADDtoList(const QString& text, bool single);
-    void Btn_PlayClick();
+    void Btn_PlayClick() override;
+    void MMStopClick() override;
+    void Menu_OpenfileClick();
+    void Menu_listClick() override;
+
+    // PlayerCommands: what the remote-control keys run.
+    void VideoBoxDblClick() override;
+    void Btn_LowplayClick() override;
+    void Btn_FastplayClick() override;
+    void MenuStream2Click() override;
+    void MenuStream3Click() override;
+    void MMenu_HelpClick() override;
+    void CloseMainWindow() override { close(); }
+    int TrackBarVolumePosition() const override;
+    void SetTrackBarVolumePosition(int position) override;
+    QString ChannelMark() const override;
+    void SetChannelMark(const QString& mark) override { setChannelMark(mark); }
+    // Whether the video is shown full screen.
+    bool videoFullScreen() const { return false; }
+
+    // SequencerView: what the sequencer and the position controls show.
+    void setStatusText(int panel, const QString& text) override;
+    void setTitleLabel(const QString& caption, Qt::Alignment alignment) override;
+    void setChannelMark(const QString& mark) override;
+    void showVideoPage() override;
+    void leaveFullScreen() override;
+    void hideExtraStreamItems() override;
+    void hideDvdTrackItems() override;
+    void setPositionBar(int position) override;
+    int volumeBarPosition() const override;
+    QWidget* messageBoxParent() override { return this; }
+    void beep() override;
+    void ShowFolderPictures(const QString& folder, bool start) override;
+    void ProbePlayingItem() override;
+    void ShowCueSheet(const QString& path) override;
+    void PlayDVD(const QString& path) override;
+    void MenuStream1Click() override;
+    void PopupMenu_DVDPopup() override;
+    void ApplyVolume(int level) override;
+    void Menu_Fast_ForwardClick() override;
+    void Menu_RewindClick() override;
+    void dvdPlayAtTime(const DvdTimeCode& time) override;
 
     // Controls under their design names.
     MainMenus menus;
@@ -82,6 +135,18 @@ public:
 
     MediaGraph* MsPlayer1 = nullptr;
     PlayQueue* queue = nullptr;
+    Sequencer* sequencer = nullptr;
+    PositionControl* position = nullptr;
+    AudioStreams* streams = nullptr;
+    TBalancer* Bal_KTV1 = nullptr;
+    std::unique_ptr<KeyDispatcher> keys;
+    KeyDispatchFilter* keyFilter = nullptr;
+    std::unique_ptr<VolumeControl> volume;
+    std::unique_ptr<SpeedControl> speed;
+    // Decoder slots, filled once at creation from GStreamer factory names.
+    std::unique_ptr<FilterSlot> Ftest;
+    std::unique_ptr<FilterSlot> Filter2;
+    std::unique_ptr<FilterSlot> Filter3;
 
     // The About box while it is open.
     TAboutBox* aboutBox() const { return aboutBox_; }
@@ -96,6 +161,7 @@ private:
     void buildControls();
     void buildPlayList();
     void connectCommands();
+    void connectPlayback();
     void TimerupdatelistTimer();
 
     QStringList parameters_;
