@@ -10,6 +10,7 @@
 #include "LyrafilmMain.h"
 #include "LyraApplication.h"
 #include "SingleInstance.h"
+#include "Unit_DM.h"
 
 namespace {
 const QString kInstanceName = QStringLiteral("Lyrabox");
@@ -42,6 +43,7 @@ int AppMain(int argc, char** argv) {
     const QStringList params = fileParameters(argc, argv);
     instance.listen();
 
+    TDM dm;  // the data module exists before any window
     TForm_Main form(params);
     QObject::connect(&instance, &SingleInstance::comeToFront, &form, &TForm_Main::ComeToFront);
     QObject::connect(&instance, &SingleInstance::copyData, &form, &TForm_Main::CopyData);

@@ -17,6 +17,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -26,6 +27,11 @@
 #include "AboutBox.h"
 #include "AudioStreams.h"
 #include "Balancer.h"
+#include "CueSheetPage.h"
+#include "FolderPictures.h"
+#include "LibraryTree.h"
+#include "PicShow.h"
+#include "Unit_DM.h"
 #include "ControlKeyHandlers.h"
 #include "KeyDispatchFilter.h"
 #include "KeyDispatcher.h"
@@ -92,8 +98,10 @@ TForm_Main::TForm_Main(const QStringList& parameters, QWidget* parent)
         epGrid_List, [this](int vk) { return queue->epGrid_ListKeyDown(vk); },
         [this](int ch) { return queue->epGrid_ListKeyPress(ch); });
     speed = std::make_unique<SpeedControl>(state, *MsPlayer1, *this);
+    pictures = new FolderPictures(PicShow, this);
     connectCommands();
     connectPlayback();
+    connectLibrary();
     FormCreate();
 }
 
@@ -156,13 +164,11 @@ void TForm_Main::buildControls() {
     QPalette black = VideoBox->palette();
     black.setColor(QPalette::Window, Qt::black);
     VideoBox->setPalette(black);
-    SheetPage = new QWidget;
-    SheetPage->setObjectName(QStringLiteral("p2"));
-    PicturePage = new QWidget;
-    PicturePage->setObjectName(QStringLiteral("p3"));
-    NotebookPlay->addWidget(VideoBox);     // page 0 "Default"
-    NotebookPlay->addWidget(SheetPage);    // page 1 "p2": the CUE sheet
-    NotebookPlay->addWidget(PicturePage);  // page 2 "p3": the picture show
+    SheetPage = new CueSheetPage(state);
+    PicShow = new TPicShow;
+    NotebookPlay->addWidget(VideoBox);   // page 0 "Default"
+    NotebookPlay->addWidget(SheetPage);  // page 1 "p2": the CUE sheet
+    NotebookPlay->addWidget(PicShow);    // page 2 "p3": the picture show
 
     ListPanel = new QWidget(Splitter1);
     ListPanel->setObjectName(QStringLiteral("ListPanel"));
@@ -257,6 +263,42 @@ void TForm_Main::connectPlayback() {
             [this] { position->TrackBar_MainMouseUp(TrackBar_Main->value()); });
 }
 
+void TForm_Main::connectLibrary() {
+    SheetPage->setGraph(MsPlayer1);
+    connect(SheetPage, &CueSheetPage::showSheetPage, this, [this] { NotebookPlay->setCurrentIndex(1); });
+    connect(SheetPage, &CueSheetPage::startFolderPictures, pictures,
+            [this](const QString& folder) { pictures->ShowFolderPictures(folder, true); });
+    connect(pictures, &FolderPictures::showPicturePage, this, [this] { NotebookPlay->setCurrentIndex(2); });
+
+    if (!DM) return;  // no data module: the player works for files opened directly
+    libraryTree = new LibraryTree(TreeView_list,
+                                  TreeStatusBar{[this](int p, const QString& t) { StatusBar1->setPanelText(p, t); },
+                                                [this](int p) { return StatusBar1->panelWidth(p); },
+                                                [this](int p, int w) { StatusBar1->setPanelWidth(p, w); },
+                                                StatusBar1->progressBar()},
+                                  state, *DM, this);
+    connect(libraryTree, &LibraryTree::playNowRequested, this, [this](const QString& path, const QString& title) {
+        if (!addTreeSong(path, title)) return;
+        state.QueueCursor = state.QueueEnd - 1;
+        if (state.QueueEnd < 2) return;
+        sequencer->playRequest(Sequencer::PlayRequestKind::Tree, state.QueueCursor);
+    });
+    connect(libraryTree, &LibraryTree::addToListRequested, this,
+            [this](const QString& path, const QString& title) { addTreeSong(path, title); });
+    for (QAction* a : {menus.Menu_Moviedatabase, menus.Menu_SongManager})
+        connect(a, &QAction::triggered, libraryTree, &LibraryTree::Menu_MoviedatabaseClick);
+}
+
+bool TForm_Main::addTreeSong(const QString& path, const QString& title) {
+    const int before = state.QueueEnd;
+    ADDtoList(path, true);
+    if (state.QueueEnd == before) return false;
+    QCoreApplication::processEvents();
+    queue->setVisibleCell(state.QueueEnd - 1, PlayQueue::TitleColumn, title);
+    queue->GQList_TB2();
+    return true;
+}
+
 void TForm_Main::FormCreate() {
     // Pixel scaling to the screen is Qt's own high-DPI handling.
     state.TreeSongCount = 0;
@@ -333,7 +375,7 @@ void TForm_Main::FormResize() {
         epGrid_List->setFixedHeight(143);
     else
         epGrid_List->setFixedHeight(static_cast<int>(std::lround(ListPanel->height() / 100.0 * 40)));
-    if (NotebookPlay->currentWidget() == SheetPage && SheetPage->isVisible()) TreeView_list->setFocus();
+    if (SheetPage->CUEPlaylist->isVisible()) TreeView_list->setFocus();
 }
 
 bool TForm_Main::FormCloseQuery() { return !state.TreeLoading; }
@@ -348,6 +390,7 @@ void TForm_Main::closeEvent(QCloseEvent* event) {
 }
 
 void TForm_Main::FormClose() {
+    if (DM) DM->disconnect();
     state.TreeSongPaths.clear();
     state.TreeSongTitles.clear();
     sequencer->screenSaver().switchOn();
@@ -409,7 +452,10 @@ void TForm_Main::TPlaySongTimer() {
     }
 }
 
-void TForm_Main::TimerupdatelistTimer() { Timerupdatelist.stop(); }
+void TForm_Main::TimerupdatelistTimer() {
+    Timerupdatelist.stop();
+    if (libraryTree) libraryTree->UpdateMovielist();
+}
 
 void TForm_Main::ADDtoList(const QString& text, bool single) { queue->ADDtoList(text, single); }
 
@@ -481,11 +527,11 @@ int TForm_Main::volumeBarPosition() const { return TrackBar_Volume->value(); }
 
 void TForm_Main::beep() { QApplication::beep(); }
 
-void TForm_Main::ShowFolderPictures(const QString&, bool) {}
+void TForm_Main::ShowFolderPictures(const QString& folder, bool start) { pictures->ShowFolderPictures(folder, start); }
 
 void TForm_Main::ProbePlayingItem() {}
 
-void TForm_Main::ShowCueSheet(const QString&) {}
+void TForm_Main::ShowCueSheet(const QString& path) { SheetPage->ShowCueSheet(path); }
 
 void TForm_Main::PlayDVD(const QString&) {}
 

@@ -22,6 +22,10 @@ class QStackedWidget;
 class QTableView;
 class QTreeWidget;
 class AudioStreams;
+class CueSheetPage;
+class FolderPictures;
+class LibraryTree;
+class TPicShow;
 class KeyDispatcher;
 class KeyDispatchFilter;
 class TBalancer;
@@ -122,8 +126,8 @@ public:
     QWidget* PlayPanel = nullptr;
     QStackedWidget* NotebookPlay = nullptr;
     QWidget* VideoBox = nullptr;
-    QWidget* SheetPage = nullptr;
-    QWidget* PicturePage = nullptr;
+    CueSheetPage* SheetPage = nullptr;
+    TPicShow* PicShow = nullptr;
     QWidget* ListPanel = nullptr;
     QTreeWidget* TreeView_list = nullptr;
     QTableView* epGrid_List = nullptr;
@@ -139,6 +143,8 @@ public:
     PositionControl* position = nullptr;
     AudioStreams* streams = nullptr;
     TBalancer* Bal_KTV1 = nullptr;
+    LibraryTree* libraryTree = nullptr;
+    FolderPictures* pictures = nullptr;
     std::unique_ptr<KeyDispatcher> keys;
     KeyDispatchFilter* keyFilter = nullptr;
     std::unique_ptr<VolumeControl> volume;
@@ -162,6 +168,9 @@ private:
     void buildPlayList();
     void connectCommands();
     void connectPlayback();
+    void connectLibrary();
+    // Adds a library song to the play list under its library title (play now, add to list).
+    bool addTreeSong(const QString& path, const QString& title);
     void TimerupdatelistTimer();
 
     QStringList parameters_;
