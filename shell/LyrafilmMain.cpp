@@ -30,6 +30,8 @@
 #include "CueSheetPage.h"
 #include "FolderPictures.h"
 #include "LibraryTree.h"
+#include "MediaProbe.h"
+#include "UnitMediaInfo.h"
 #include "PicShow.h"
 #include "Unit_DM.h"
 #include "ControlKeyHandlers.h"
@@ -222,6 +224,8 @@ void TForm_Main::connectCommands() {
 
     connect(menus.MMExit1, &QAction::triggered, this, &TForm_Main::MMExit1Click);
     connect(menus.Menu_Remote, &QAction::triggered, this, &TForm_Main::Menu_RemoteClick);
+    connect(menus.MMenuProperties, &QAction::triggered, this, &TForm_Main::MMenuPropertiesClick);
+    Lab_Name2->installEventFilter(this);  // a double click opens the properties
     for (QAction* a : {menus.MMenu_Help, menus.Menu_Help})
         connect(a, &QAction::triggered, this, &TForm_Main::MMenu_HelpClick);
     for (QAction* a : {menus.MMenu_HomePage, menus.Menu_homepage})
@@ -408,6 +412,18 @@ void TForm_Main::MMenu_HelpClick() {
     QDesktopServices::openUrl(QUrl::fromLocalFile(state.AppFolder + QStringLiteral("Index.htm")));
 }
 
+void TForm_Main::MMenuPropertiesClick() {
+    TFrmMediaInfo::ShowModalOnce(state, StatusBar1->panelText(1), this);
+}
+
+bool TForm_Main::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Lab_Name2 && event->type() == QEvent::MouseButtonDblClick) {
+        MMenuPropertiesClick();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void TForm_Main::Menu_RemoteClick() { TFormremote::ShowModalOnce(state, this); }
 
 void TForm_Main::MMenu_HomePageClick() { QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHomePage))); }
@@ -529,7 +545,11 @@ void TForm_Main::beep() { QApplication::beep(); }
 
 void TForm_Main::ShowFolderPictures(const QString& folder, bool start) { pictures->ShowFolderPictures(folder, start); }
 
-void TForm_Main::ProbePlayingItem() {}
+void TForm_Main::ProbePlayingItem() {
+    // The item about to start is the row the sequencer is on.
+    const QString path = queue->hiddenCell(state.QueueCursor, PlayQueue::PathColumn);
+    MediaProbe::ApplyStreamCaptions(MediaProbe::ProbePlayingItem(state, path), menus.MenuStream, menus.MMenuStream);
+}
 
 void TForm_Main::ShowCueSheet(const QString& path) { SheetPage->ShowCueSheet(path); }
 

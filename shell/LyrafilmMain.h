@@ -66,6 +66,7 @@ public:
     void TPlaySongTimer();
 
     void Menu_RemoteClick();
+    void MMenuPropertiesClick();
 
     // Queue and play commands (the queue and sequencer do the work).
     void ADDtoList(const QString& text, bool single);
@@ -162,6 +163,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
