@@ -14,6 +14,7 @@
 #include <gst/gst.h>
 #include <gst/video/navigation.h>
 
+#include <atomic>
 #include <cmath>
 #include <mutex>
 
@@ -60,6 +61,14 @@ struct DvdNavigator::Tap {
     GstStructure* langCodes = nullptr;  // guarded by mutex
     uint64_t langSerial = 0;            // guarded by mutex
     GWeakRef source;
+    std::atomic<int> wantedAudio{-1};  // the audio stream chosen by the user, -1: the disc's own
+
+    // Whether the title now playing has audio stream `logical`.
+    bool hasAudioStream(int logical) {
+        std::lock_guard lock(mutex);
+        return langCodes &&
+               gst_structure_has_field(langCodes, ("audio-" + QByteArray::number(logical) + "-stream").constData());
+    }
 
     Tap() { g_weak_ref_init(&source, nullptr); }
     ~Tap() {
@@ -80,13 +89,36 @@ struct DvdNavigator::Tap {
             GST_EVENT_TYPE(event) != GST_EVENT_CUSTOM_DOWNSTREAM_STICKY)
             return GST_PAD_PROBE_OK;
         const GstStructure* s = gst_event_get_structure(event);
-        if (!s || g_strcmp0(gst_structure_get_string(s, "event"), "dvd-lang-codes") != 0) return GST_PAD_PROBE_OK;
+        if (!s) return GST_PAD_PROBE_OK;
         Tap* tap = of(data);
+        const char* name = gst_structure_get_string(s, "event");
+        if (g_strcmp0(name, "dvd-set-audio-track") == 0) {
+            tap->keepChosenAudio(info, s);
+            return GST_PAD_PROBE_OK;
+        }
+        if (g_strcmp0(name, "dvd-lang-codes") != 0) return GST_PAD_PROBE_OK;
         std::lock_guard lock(tap->mutex);
         if (tap->langCodes) gst_structure_free(tap->langCodes);
         tap->langCodes = gst_structure_copy(s);
         ++tap->langSerial;
         return GST_PAD_PROBE_OK;
+    }
+
+    // The source chooses the disc's own audio stream again at every new cell
+    // or seek (its navigator keeps the stream number it started with); the
+    // stream the user chose replaces it on its way to the demuxer, which
+    // takes the stream's number in the title's list as "physical-id" (as
+    // the source's own key selection sends it).
+    void keepChosenAudio(GstPadProbeInfo* info, const GstStructure* s) {
+        const int wanted = wantedAudio.load();
+        if (wanted < 0 || !hasAudioStream(wanted)) return;
+        int current = -1;
+        gst_structure_get_int(s, "physical-id", &current);
+        if (current == wanted) return;
+        GstStructure* chosen = gst_structure_copy(s);
+        gst_structure_set(chosen, "logical-id", G_TYPE_INT, wanted, "physical-id", G_TYPE_INT, wanted, nullptr);
+        gst_event_unref(GST_PAD_PROBE_INFO_EVENT(info));
+        GST_PAD_PROBE_INFO_DATA(info) = gst_event_new_custom(GST_EVENT_CUSTOM_DOWNSTREAM, chosen);
     }
 
     // The DVD source inside the DVD bin (made by the bin, not by a factory).
@@ -239,7 +271,6 @@ void DvdNavigator::onBusMessage(GstMessage* message) {
 void DvdNavigator::poll() {
     if (!tap_ || !graph_.active()) return;
     GstElement* source = tap_->sourceElement();
-    if (qEnvironmentVariableIsSet("LYRABOX_DVD_DEBUG")) qInfo("dvd poll: source %p", (void*)source);
     if (!source) return;
     static const GstFormat titleFormat = gst_format_get_by_nick("title");
     static const GstFormat chapterFormat = gst_format_get_by_nick("chapter");
@@ -248,7 +279,6 @@ void DvdNavigator::poll() {
     if (titleFormat != GST_FORMAT_UNDEFINED) gst_element_query_position(source, titleFormat, &title);
     if (chapterFormat != GST_FORMAT_UNDEFINED) gst_element_query_position(source, chapterFormat, &chapter);
     gst_object_unref(source);
-    if (qEnvironmentVariableIsSet("LYRABOX_DVD_DEBUG")) qInfo("dvd poll: title %lld chapter %lld", (long long)title, (long long)chapter);
 
     uint64_t serial = 0;
     {
@@ -309,11 +339,6 @@ void DvdNavigator::rebuildStreams() {
                 if (!language && !gst_structure_get_int(s, (prefix + "format").constData(), &format)) continue;
                 info.subtitleCaptions[size_t(i)] = DvdFormats::languageName(QString::fromUtf8(language));
             }
-            if (qEnvironmentVariableIsSet("LYRABOX_DVD_DEBUG")) {
-                gchar* text = gst_structure_to_string(s);
-                qInfo("dvd-lang-codes: %s", text);
-                g_free(text);
-            }
         }
     }
     streams_ = info;
@@ -347,20 +372,24 @@ void DvdNavigator::previousChapter() {
 
 void DvdNavigator::selectAudioStream(int stream) {
     if (stream < 0 || stream >= DvdStreamInfo::AudioSlots || !hasDisc()) return;
+    tap_->wantedAudio = stream;
     const QByteArray key = QByteArray::number(stream + 1);
     sendKey(key.constData());
     streams_.currentAudio = stream;
+    // The source reads seconds ahead of what is heard; flushing back to the
+    // current time makes the new stream heard at once.
+    restartAtCurrentTime();
 }
 
 // The DVD source offers no command for the subpicture stream; the event it
-// sends itself to its demuxer and subpicture overlay does the same.
-void DvdNavigator::selectSubpictureStream(int stream) {
-    if (stream < 0 || stream >= DvdStreamInfo::SubtitleSlots || !hasDisc()) return;
-    GstElement* source = tap_->sourceElement();
+// sends itself to its demuxer and subpicture overlay does the same. With
+// forced-only set only the pictures the disc forces (menus) are shown.
+void DvdNavigator::pushSubpictureEvent(int stream, bool forcedOnly) {
+    GstElement* source = tap_ ? tap_->sourceElement() : nullptr;
     if (!source) return;
     GstStructure* s = gst_structure_new("application/x-gst-dvd", "event", G_TYPE_STRING, "dvd-set-subpicture-track",
-                                        "physical-id", G_TYPE_INT, stream, "forced-only", G_TYPE_BOOLEAN, FALSE,
-                                        nullptr);
+                                        "physical-id", G_TYPE_INT, stream, "forced-only", G_TYPE_BOOLEAN,
+                                        gboolean(forcedOnly), nullptr);
     if (GstPad* pad = gst_element_get_static_pad(source, "src")) {
         gst_pad_push_event(pad, gst_event_new_custom(GST_EVENT_CUSTOM_DOWNSTREAM, s));
         gst_object_unref(pad);
@@ -368,26 +397,27 @@ void DvdNavigator::selectSubpictureStream(int stream) {
         gst_structure_free(s);
     }
     gst_object_unref(source);
+}
+
+void DvdNavigator::selectSubpictureStream(int stream) {
+    if (stream < 0 || stream >= DvdStreamInfo::SubtitleSlots || !hasDisc()) return;
+    pushSubpictureEvent(stream, false);
     streams_.currentSubpicture = stream;
     streams_.subpicturesOff = false;
+    restartAtCurrentTime();
 }
 
 void DvdNavigator::setSubpicturesOff() {
     if (!hasDisc()) return;
-    GstElement* source = tap_->sourceElement();
-    if (!source) return;
-    const int stream = std::max(streams_.currentSubpicture, 0);
-    GstStructure* s = gst_structure_new("application/x-gst-dvd", "event", G_TYPE_STRING, "dvd-set-subpicture-track",
-                                        "physical-id", G_TYPE_INT, stream, "forced-only", G_TYPE_BOOLEAN, TRUE,
-                                        nullptr);
-    if (GstPad* pad = gst_element_get_static_pad(source, "src")) {
-        gst_pad_push_event(pad, gst_event_new_custom(GST_EVENT_CUSTOM_DOWNSTREAM, s));
-        gst_object_unref(pad);
-    } else {
-        gst_structure_free(s);
-    }
-    gst_object_unref(source);
+    pushSubpictureEvent(std::max(streams_.currentSubpicture, 0), true);
     streams_.subpicturesOff = true;
+    restartAtCurrentTime();
+}
+
+void DvdNavigator::restartAtCurrentTime() {
+    if (title_ <= 0) return;
+    const int64_t position = graph_.positionNs();
+    if (position >= 0) graph_.seekNs(position);
 }
 
 void DvdNavigator::playAtTime(const DvdTimeCode& time) {

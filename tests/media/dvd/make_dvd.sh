@@ -1,9 +1,9 @@
 #!/bin/sh
 # Builds a small PAL test disc in $1 (the disc folder, VIDEO_TS inside):
 # a root menu with two buttons, each starting its own title; each title has
-# two chapters, an English AC-3 5.1 audio stream (440 Hz) and a French MPEG-1
-# stereo one (1000 Hz),
-# and one Chinese subtitle stream.
+# two chapters, an English AC-3 5.1 audio stream (440 Hz) and a French AC-3
+# stereo one (1000 Hz) and one Chinese subtitle stream. The title set's root
+# menu leads back to the disc's menu.
 set -e
 export VIDEO_FORMAT=PAL
 out="$1"
@@ -11,15 +11,15 @@ work="$out.work"
 mkdir -p "$work"
 cd "$work"
 
-# Title video: 6 s, chapters at 0 and 3 s; two MP2 audio streams with distinct tones.
+# Title video: 12 s, chapters at 0 and 6 s; two audio streams with distinct tones.
 for t in 1 2; do
   ffmpeg -loglevel error -y \
-    -f lavfi -i "testsrc=size=720x576:rate=25:duration=6" \
-    -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=6" \
-    -f lavfi -i "sine=frequency=1000:sample_rate=48000:duration=6" \
+    -f lavfi -i "testsrc=size=720x576:rate=25:duration=12" \
+    -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=12" \
+    -f lavfi -i "sine=frequency=1000:sample_rate=48000:duration=12" \
     -filter_complex "[1:a]pan=5.1|FL=c0|FR=c0|FC=c0|LFE=c0|BL=c0|BR=c0[en];[2:a]pan=stereo|FL=c0|FR=c0[fr]" \
     -map 0:v -map "[en]" -map "[fr]" -target pal-dvd \
-    -c:v mpeg2video -b:v 1500k -g 12 -c:a:0 ac3 -b:a:0 384k -c:a:1 mp2 -b:a:1 192k -f dvd "title$t.mpg"
+    -c:v mpeg2video -b:v 1500k -g 12 -c:a:0 ac3 -b:a:0 384k -c:a:1 ac3 -b:a:1 192k -f dvd "title$t.mpg"
 done
 
 # Menu: still background with two boxes, and the button highlights as a subpicture.
@@ -38,6 +38,14 @@ cat > menu.xml <<XML
 XML
 VIDEO_FORMAT=PAL spumux -m dvd -s 0 menu.xml < menu_bg.mpg > menu.mpg 2>spumux.log
 
+# One subtitle stream in each title: the frame picture from 1 s to 10 s.
+cat > subs.xml <<XML
+<subpictures><stream><spu start="00:00:01.00" end="00:00:10.00" image="hl.png"/></stream></subpictures>
+XML
+for t in 1 2; do
+  spumux -m dvd -s 0 subs.xml < "title$t.mpg" > "title${t}s.mpg" 2>>spumux.log
+done
+
 cat > dvd.xml <<XML
 <dvdauthor dest="$out">
  <vmgm>
@@ -51,13 +59,19 @@ cat > dvd.xml <<XML
   </menus>
  </vmgm>
  <titleset>
+  <menus>
+   <video format="pal"/>
+   <pgc entry="root">
+    <pre>jump vmgm menu entry title;</pre>
+   </pgc>
+  </menus>
   <titles>
    <video format="pal"/>
    <audio lang="en"/>
    <audio lang="fr"/>
    <subpicture lang="zh"/>
-   <pgc><vob file="title1.mpg" chapters="0,0:03"/><post>call vmgm menu;</post></pgc>
-   <pgc><vob file="title2.mpg" chapters="0,0:03"/><post>call vmgm menu;</post></pgc>
+   <pgc><vob file="title1s.mpg" chapters="0,0:06"/><post>call vmgm menu;</post></pgc>
+   <pgc><vob file="title2s.mpg" chapters="0,0:06"/><post>call vmgm menu;</post></pgc>
   </titles>
  </titleset>
 </dvdauthor>

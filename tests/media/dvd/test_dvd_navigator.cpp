@@ -2,6 +2,7 @@
 // (ffmpeg, spumux, dvdauthor): a root menu with two buttons, two titles of
 // two chapters, English (440 Hz) and French (1000 Hz) audio.
 #include "DvdNavigator.h"
+#include "GraphTestSupport.h"
 #include "MediaFixtures.h"
 #include "MediaGraph.h"
 #include "MessageBoxes.h"
@@ -24,18 +25,6 @@ namespace {
 
 std::unique_ptr<QTemporaryDir> discFolder;
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
-void spin(int ms) { waitUntil([] { return false; }, ms); }
-
 // The menu buttons' centres on the 720x576 frame, and the widget used for the
 // pointer: 768x576 shows a 4:3 PAL picture without bars.
 const QPointF Button1(200, 250);
@@ -54,6 +43,7 @@ protected:
     }
     static QString disc() { return discFolder->filePath(QStringLiteral("disc")); }
     static QString ifo() { return disc() + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO"); }
+    int64_t positionSeconds() const { return graph_.positionNs() / 1000000000; }
 
     void SetUp() override {
         qputenv("LYRABOX_AUDIO_SINK", "fakesink sync=true");
@@ -82,7 +72,7 @@ protected:
         QSignalSpy chapters(&navigator_, &DvdNavigator::chapterStarted);
         ASSERT_TRUE(waitUntil([&] {
             navigator_.mouseClicked(widgetPointOf(button), Widget);
-            spin(200);
+            spinEventLoop(200);
             return navigator_.currentTitle() == title;
         }, 10000));
         ASSERT_TRUE(chapters.count() > 0 || chapters.wait(5000));
@@ -92,6 +82,7 @@ protected:
     PlayerState state_;
     DvdNavigator navigator_{graph_, state_};
     std::vector<MessageBoxes::Shown> shown_;
+    QTemporaryDir scratch_;
 };
 
 TEST_F(DvdNavigatorTest, MenuButtonHighlightsAndStartsItsTitle) {
@@ -99,29 +90,135 @@ TEST_F(DvdNavigatorTest, MenuButtonHighlightsAndStartsItsTitle) {
     QSignalSpy highlight(&navigator_, &DvdNavigator::buttonHighlight);
     ASSERT_TRUE(waitUntil([&] {
         navigator_.mouseMoved(widgetPointOf(Button2), Widget);
-        spin(100);
+        spinEventLoop(100);
         navigator_.mouseMoved(widgetPointOf(Button1), Widget);
-        spin(100);
+        spinEventLoop(100);
         return !highlight.isEmpty();
     }, 5000));
 
     startTitle(Button2, 2);
     EXPECT_EQ(navigator_.currentChapter(), 1);
-    EXPECT_EQ(state_.DvdTitleSeconds, 6u);
-    EXPECT_EQ(state_.DvdTotalTime, QStringLiteral("0:00:06"));
+    EXPECT_EQ(state_.DvdTitleSeconds, 12u);
+    EXPECT_EQ(state_.DvdTotalTime, QStringLiteral("0:00:12"));
     const DvdStreamInfo& streams = navigator_.streams();
     EXPECT_EQ(streams.audioCaptions[0], QStringLiteral("英语, AC3 48000Hz 6 Channels"));
-    EXPECT_EQ(streams.audioCaptions[1], QStringLiteral("法语, MPEG1 48000Hz 2 Channels"));
+    EXPECT_EQ(streams.audioCaptions[1], QStringLiteral("法语, AC3 48000Hz 2 Channels"));
     for (int i = 2; i < DvdStreamInfo::AudioSlots; ++i) EXPECT_TRUE(streams.audioCaptions[size_t(i)].isEmpty()) << i;
     EXPECT_EQ(streams.currentAudio, 0);
+    EXPECT_EQ(streams.subtitleCaptions[0], QStringLiteral("中文"));
+    EXPECT_TRUE(streams.subtitleCaptions[1].isEmpty());
 
     QSignalSpy chapters(&navigator_, &DvdNavigator::chapterStarted);
     navigator_.nextChapter();
-    ASSERT_TRUE(waitUntil([&] { return navigator_.currentChapter() == 2; }, 5000));
+    // The second chapter starts at 6 s: reached by the command, not by playing on.
+    ASSERT_TRUE(waitUntil([&] { return navigator_.currentChapter() == 2; }, 3000));
     EXPECT_GE(chapters.count(), 1);
     EXPECT_EQ(navigator_.currentTitle(), 2);
 
     // The root menu comes back on its command.
     navigator_.showRootMenu();
     EXPECT_TRUE(waitUntil([&] { return navigator_.currentTitle() == 0; }, 5000));
+}
+
+// Choosing the second audio stream changes what is heard: English carries
+// 440 Hz, French 1000 Hz.
+TEST_F(DvdNavigatorTest, SecondAudioStreamIsHeard) {
+    const QString raw = scratch_.filePath(QStringLiteral("capture.raw"));
+    qputenv("LYRABOX_AUDIO_SINK", fixtures::captureSinkDescription(raw, true).toUtf8());
+    playMenu();
+    startTitle(Button1, 1);
+    auto lastTone = [&] {
+        const fixtures::Capture capture = fixtures::readCapture(raw);
+        const size_t end = capture.left.size();
+        const size_t window = fixtures::kCaptureRate / 5;
+        return end < window ? 0.0 : fixtures::dominantHz(capture.left, end - window, end);
+    };
+    ASSERT_TRUE(waitUntil([&] { return std::abs(lastTone() - 440) < 20; }, 4000)) << lastTone();
+    navigator_.selectAudioStream(1);
+    EXPECT_EQ(navigator_.streams().currentAudio, 1);
+    EXPECT_TRUE(waitUntil([&] { return std::abs(lastTone() - 1000) < 40; }, 9000)) << lastTone();
+}
+
+// The title time is reported once a second, a time inside the title is
+// reached directly, and scanning jumps ahead until the disc plays normally again.
+TEST_F(DvdNavigatorTest, TitleTimeSeekScanAndResume) {
+    playMenu();
+    QSignalSpy times(&navigator_, &DvdNavigator::currentTime);
+    startTitle(Button1, 1);
+    ASSERT_TRUE(waitUntil([&] { return times.count() >= 2; }, 4000));
+    const auto first = times.first().first().value<DvdTimeCode>();
+    const auto second = times.at(1).first().value<DvdTimeCode>();
+    EXPECT_EQ(second.seconds, first.seconds + 1);
+
+    navigator_.playAtTime(DvdTimeCode{0, 0, 8, 0});
+    EXPECT_TRUE(waitUntil([&] { return positionSeconds() >= 8; }, 3000)) << positionSeconds();
+    EXPECT_TRUE(waitUntil([&] { return navigator_.currentChapter() == 2; }, 3000));
+
+    navigator_.playAtTime(DvdTimeCode{0, 0, 0, 0});
+    ASSERT_TRUE(waitUntil([&] { return positionSeconds() < 2; }, 3000));
+    navigator_.fastForward();
+    EXPECT_TRUE(navigator_.scanning());
+    EXPECT_TRUE(waitUntil([&] { return positionSeconds() >= 7; }, 2500)) << positionSeconds();
+
+    graph_.pause();
+    navigator_.PlayDVD(QString());  // resume at normal speed
+    EXPECT_FALSE(navigator_.scanning());
+    EXPECT_EQ(graph_.state(), MediaGraph::State::Running);
+    EXPECT_TRUE(shown_.empty());
+}
+
+// A disc that cannot be played shows its message(s) and leaves the graph
+// active and empty; the commands then do nothing.
+TEST_F(DvdNavigatorTest, MissingOrBrokenDiscGivesMessagesAndNoCrash) {
+    QTemporaryDir dir;
+    const QString noDisc = dir.filePath(QStringLiteral("plain"));
+    QDir().mkpath(noDisc);
+    QFile(noDisc + QStringLiteral("/VIDEO_TS.IFO")).open(QIODevice::WriteOnly);
+    const QString broken = dir.filePath(QStringLiteral("broken/VIDEO_TS"));
+    QDir().mkpath(broken);
+    for (const char* name : {"VIDEO_TS.IFO", "VIDEO_TS.VOB", "VTS_01_0.IFO", "VTS_01_1.VOB"}) {
+        QFile file(broken + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+    }
+    const QString missing = QStringLiteral("The specified DVD volume to be played does not exist.");
+    const QString unknown = QStringLiteral("No DVD volume is specified or isn't found.");
+    const QString renderFail = QStringLiteral(
+        "Some basic error occurred in building the graph.\r"
+        "Possibilities include the DVD Navigator filter or the video or audio renderer not instantiating,\r"
+        "a trivial connection or pin enumeration failing, or none of the streams rendering.");
+    const struct {
+        const char* name;
+        QString path;
+        MediaGraph::Mode mode;
+        QStringList messages;
+    } cases[] = {
+        {"missing folder", dir.filePath(QStringLiteral("gone/VIDEO_TS/VIDEO_TS.IFO")), MediaGraph::Mode::Dvd,
+         {missing, unknown}},
+        {"empty path", QString(), MediaGraph::Mode::Dvd, {missing, unknown}},
+        {"folder without a disc", noDisc + QStringLiteral("/VIDEO_TS.IFO"), MediaGraph::Mode::Dvd, {missing}},
+        {"broken disc", broken + QStringLiteral("/VIDEO_TS.IFO"), MediaGraph::Mode::Dvd, {unknown}},
+        {"graph not in DVD mode", ifo(), MediaGraph::Mode::Normal, {renderFail}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        graph_.setActive(false);
+        graph_.setMode(c.mode);
+        shown_.clear();
+        navigator_.PlayDVD(c.path);
+        QStringList texts;
+        for (const auto& shown : shown_) {
+            texts << shown.text;
+            EXPECT_EQ(shown.caption, QStringLiteral("Error"));
+        }
+        EXPECT_EQ(texts, c.messages);
+        EXPECT_TRUE(graph_.active());
+        EXPECT_FALSE(navigator_.hasDisc());
+        navigator_.nextChapter();
+        navigator_.selectAudioStream(1);
+        navigator_.selectSubpictureStream(0);
+        navigator_.mouseClicked(QPointF(10, 10), Widget);
+        navigator_.fastForward();
+        EXPECT_FALSE(navigator_.scanning());
+    }
 }
