@@ -1,6 +1,7 @@
 // DVD playback through the real DVD source on a disc authored at test time
 // (ffmpeg, spumux, dvdauthor): a root menu with two buttons, two titles of
 // two chapters, English (440 Hz) and French (1000 Hz) audio.
+#include "DvdMenus.h"
 #include "DvdNavigator.h"
 #include "GraphTestSupport.h"
 #include "MediaFixtures.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -221,4 +223,84 @@ TEST_F(DvdNavigatorTest, MissingOrBrokenDiscGivesMessagesAndNoCrash) {
         navigator_.fastForward();
         EXPECT_FALSE(navigator_.scanning());
     }
+}
+
+// Audio and subtitle items of both menus after a chapter start and after the
+// user's choices; the menu bar mirrors the pop-up copy.
+TEST_F(DvdNavigatorTest, TrackItemsFollowTheDiscAndTheChoices) {
+    std::vector<std::unique_ptr<QAction>> owned;
+    auto makeItems = [&] {
+        DvdTrackItems items;
+        auto make = [&] {
+            owned.push_back(std::make_unique<QAction>());
+            owned.back()->setCheckable(true);
+            owned.back()->setVisible(false);
+            return owned.back().get();
+        };
+        for (QAction*& a : items.audio) a = make();
+        for (QAction*& a : items.subtitles) a = make();
+        items.subtitleOff = make();
+        return items;
+    };
+    const DvdTrackItems popup = makeItems();
+    const DvdTrackItems menuBar = makeItems();
+    auto visibleCaptions = [](const auto& actions) {
+        QStringList captions;
+        for (QAction* a : actions)
+            if (a->isVisible()) captions << a->text() + (a->isChecked() ? QStringLiteral(" [x]") : QString());
+        return captions;
+    };
+
+    playMenu();
+    startTitle(Button1, 1);
+    DvdMenus::rebuildOnChapterStart(navigator_, popup);
+    EXPECT_EQ(visibleCaptions(popup.audio),
+              QStringList({QStringLiteral("英语, AC3 48000Hz 6 Channels [x]"), QStringLiteral("法语, AC3 48000Hz 2 Channels")}));
+    // The disc starts with its subpictures off: "Subtitle Off" is checked.
+    EXPECT_EQ(visibleCaptions(popup.subtitles), QStringList({QStringLiteral("中文")}));
+    EXPECT_TRUE(popup.subtitleOff->isChecked());
+    EXPECT_TRUE(navigator_.streams().subpicturesOff);
+
+    DvdMenus::mirrorToMenuBar(popup, menuBar);
+    EXPECT_EQ(visibleCaptions(menuBar.audio), visibleCaptions(popup.audio));
+    EXPECT_EQ(visibleCaptions(menuBar.subtitles), visibleCaptions(popup.subtitles));
+    EXPECT_TRUE(menuBar.subtitleOff->isChecked());
+
+    DvdMenus::chooseAudio(navigator_, 1, popup, menuBar);
+    EXPECT_FALSE(popup.audio[0]->isChecked());
+    EXPECT_TRUE(popup.audio[1]->isChecked());
+    EXPECT_TRUE(menuBar.audio[1]->isChecked());
+    EXPECT_EQ(navigator_.streams().currentAudio, 1);
+
+    DvdMenus::chooseSubtitle(navigator_, 0, popup, menuBar);
+    EXPECT_TRUE(popup.subtitles[0]->isChecked());
+    EXPECT_TRUE(menuBar.subtitles[0]->isChecked());
+    EXPECT_FALSE(popup.subtitleOff->isChecked());
+    EXPECT_FALSE(menuBar.subtitleOff->isChecked());
+    EXPECT_FALSE(navigator_.streams().subpicturesOff);
+    EXPECT_EQ(navigator_.streams().currentSubpicture, 0);
+
+    DvdMenus::chooseSubtitleOff(navigator_, popup);
+    EXPECT_FALSE(popup.subtitles[0]->isChecked());
+    EXPECT_TRUE(popup.subtitleOff->isChecked());
+    EXPECT_TRUE(navigator_.streams().subpicturesOff);
+    // The disc keeps playing through the stream changes.
+    EXPECT_TRUE(shown_.empty());
+    const int64_t before = graph_.positionNs();
+    EXPECT_TRUE(waitUntil([&] { return graph_.positionNs() > before + 500000000; }, 3000));
+
+    // A non-DVD item disables every DVD entry.
+    std::array<QAction, 7> dvdEntries;
+    QList<QAction*> entries;
+    for (QAction& a : dvdEntries) entries << &a;
+    DvdMenus::enableEntries(entries, false);
+    for (QAction* a : entries) EXPECT_FALSE(a->isEnabled());
+    DvdMenus::enableEntries(entries, true);
+    for (QAction* a : entries) EXPECT_TRUE(a->isEnabled());
+
+    // Without a disc the rebuild only hides the items.
+    graph_.setActive(false);
+    DvdMenus::rebuildOnChapterStart(navigator_, popup);
+    EXPECT_TRUE(visibleCaptions(popup.audio).isEmpty());
+    EXPECT_TRUE(visibleCaptions(popup.subtitles).isEmpty());
 }

@@ -1,4 +1,5 @@
-// The video window's screen modes under the offscreen platform (one display).
+// The video window's screen modes under the offscreen platform, with one
+// display and (test_video_window_two_displays) with two.
 #include "MediaGraph.h"
 #include "MessageBoxes.h"
 #include "VideoWindow.h"
@@ -107,7 +108,7 @@ TEST_F(VideoWindowTest, MenuItemsSetTheirCheckMarksEvenWithoutAChange) {
 }
 
 TEST_F(VideoWindowTest, TelevisionItemWarnsOnASingleDisplay) {
-    ASSERT_EQ(QGuiApplication::screens().size(), 1);
+    if (QGuiApplication::screens().size() != 1) GTEST_SKIP() << "needs one display";
     graph_.setActive(true);
     video_->MMenutoTVClick(QStringLiteral("第一行"), QStringLiteral("第二行"), QStringLiteral("Lyrabox"));
     ASSERT_EQ(shown_.size(), 1u);
@@ -124,6 +125,24 @@ TEST_F(VideoWindowTest, TelevisionItemWarnsOnASingleDisplay) {
     EXPECT_EQ(video_->geometry(), screen->geometry());
     EXPECT_FALSE(video_->startFullScreenOn(nullptr));
     video_->setFullScreen(false);
+    EXPECT_TRUE(inPage());
+}
+
+// Run with two displays (two_displays.json): the television item puts the
+// video full screen on the second display, and it comes back.
+TEST_F(VideoWindowTest, TelevisionItemFillsTheSecondDisplay) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() < 2) GTEST_SKIP() << "needs two displays";
+    graph_.setActive(true);
+    video_->MMenutoTVClick(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("Lyrabox"));
+    EXPECT_TRUE(shown_.empty());
+    EXPECT_TRUE(video_->FullScreen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return video_->screen() == screens.at(1); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return video_->geometry() == screens.at(1)->geometry(); }, 3000))
+        << video_->geometry().width() << "x" << video_->geometry().height();
+    expectChecks(false);  // the television item leaves the check marks alone
+    video_->Menu_Fullscr_ReClick();
+    EXPECT_FALSE(video_->FullScreen());
     EXPECT_TRUE(inPage());
 }
 
