@@ -19,9 +19,11 @@ int audioFormatOfDiscCoding(int discCoding);
 // An audio item's caption: "<language>, <format> <rate>Hz <channels> Channels".
 QString audioCaption(const QString& language, int formatCode, int rate, int channels);
 
-// The language name of a two-letter ISO 639 code in the user-interface
-// language (Chinese); the code itself when no such language is known, and
-// "未知" for an empty code.
+// The Chinese name of the language of a two-letter ISO 639 code (QLocale
+// finds the language; Qt names it only in English, so the Chinese names of
+// the languages found on discs are the program's own, with Qt's English name
+// for the rest); the code itself when no such language is known, and "未知"
+// for an empty code.
 QString languageName(const QString& isoCode);
 
 // Where the video picture lies inside a widget of `widget` size: the frame of

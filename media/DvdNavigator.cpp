@@ -62,6 +62,11 @@ struct DvdNavigator::Tap {
     uint64_t langSerial = 0;            // guarded by mutex
     GWeakRef source;
     std::atomic<int> wantedAudio{-1};  // the audio stream chosen by the user, -1: the disc's own
+    // The subpicture stream chosen by the user (-1: the disc's own) and
+    // whether only forced pictures show (subtitles off); guarded by mutex.
+    int wantedSubpicture = -1;
+    bool wantedForcedOnly = true;
+    bool subpicturePending = false;  // to be sent before the next buffer
 
     // Whether the title now playing has audio stream `logical`.
     bool hasAudioStream(int logical) {
@@ -83,17 +88,25 @@ struct DvdNavigator::Tap {
     static Tap* of(gpointer data) { return static_cast<std::shared_ptr<Tap>*>(data)->get(); }
 
     // Streaming thread: the source's downstream events.
-    static GstPadProbeReturn onEvent(GstPad*, GstPadProbeInfo* info, gpointer data) {
+    static GstPadProbeReturn onData(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
+        Tap* tap = of(data);
+        if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) {
+            tap->sendPendingSubpicture(pad);
+            return GST_PAD_PROBE_OK;
+        }
         GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
         if (GST_EVENT_TYPE(event) != GST_EVENT_CUSTOM_DOWNSTREAM &&
             GST_EVENT_TYPE(event) != GST_EVENT_CUSTOM_DOWNSTREAM_STICKY)
             return GST_PAD_PROBE_OK;
         const GstStructure* s = gst_event_get_structure(event);
         if (!s) return GST_PAD_PROBE_OK;
-        Tap* tap = of(data);
         const char* name = gst_structure_get_string(s, "event");
         if (g_strcmp0(name, "dvd-set-audio-track") == 0) {
             tap->keepChosenAudio(info, s);
+            return GST_PAD_PROBE_OK;
+        }
+        if (g_strcmp0(name, "dvd-set-subpicture-track") == 0) {
+            tap->keepChosenSubpicture(info, s);
             return GST_PAD_PROBE_OK;
         }
         if (g_strcmp0(name, "dvd-lang-codes") != 0) return GST_PAD_PROBE_OK;
@@ -121,6 +134,55 @@ struct DvdNavigator::Tap {
         GST_PAD_PROBE_INFO_DATA(info) = gst_event_new_custom(GST_EVENT_CUSTOM_DOWNSTREAM, chosen);
     }
 
+    // The DVD source offers no command for the subpicture stream; the event it
+    // sends itself to its demuxer and subpicture overlay does the same. It
+    // goes out on the streaming thread, before the next buffer.
+    static GstEvent* subpictureEvent(int stream, bool forcedOnly) {
+        return gst_event_new_custom(
+            GST_EVENT_CUSTOM_DOWNSTREAM,
+            gst_structure_new("application/x-gst-dvd", "event", G_TYPE_STRING, "dvd-set-subpicture-track",
+                              "logical-id", G_TYPE_INT, stream, "physical-id", G_TYPE_INT, stream, "forced-only",
+                              G_TYPE_BOOLEAN, gboolean(forcedOnly), nullptr));
+    }
+
+    void chooseSubpicture(int stream, bool forcedOnly) {
+        std::lock_guard lock(mutex);
+        wantedSubpicture = stream;
+        wantedForcedOnly = forcedOnly;
+        subpicturePending = true;
+    }
+
+    void sendPendingSubpicture(GstPad* pad) {
+        GstEvent* event = nullptr;
+        {
+            std::lock_guard lock(mutex);
+            if (!subpicturePending) return;
+            subpicturePending = false;
+            event = subpictureEvent(wantedSubpicture, wantedForcedOnly);
+        }
+        gst_pad_push_event(pad, event);
+    }
+
+    // The source's own subpicture choices (at a new title or cell) give way
+    // to the user's.
+    void keepChosenSubpicture(GstPadProbeInfo* info, const GstStructure* s) {
+        int stream = -1;
+        bool forcedOnly = true;
+        {
+            std::lock_guard lock(mutex);
+            if (wantedSubpicture < 0) return;
+            stream = wantedSubpicture;
+            forcedOnly = wantedForcedOnly;
+        }
+        int current = -1;
+        gboolean currentForced = FALSE;
+        gst_structure_get_int(s, "physical-id", &current);
+        gst_structure_get_boolean(s, "forced-only", &currentForced);
+        if (current == stream && bool(currentForced) == forcedOnly) return;
+        gst_event_unref(GST_PAD_PROBE_INFO_EVENT(info));
+        GST_PAD_PROBE_INFO_DATA(info) = subpictureEvent(stream, forcedOnly);
+    }
+
     // The DVD source inside the DVD bin (made by the bin, not by a factory).
     static bool isDvdSource(GstElement* element) {
         return g_strcmp0(G_OBJECT_TYPE_NAME(element), "resinDvdSrc") == 0;
@@ -135,7 +197,8 @@ struct DvdNavigator::Tap {
         }
         g_weak_ref_set(&tap->source, element);
         if (GstPad* pad = gst_element_get_static_pad(element, "src")) {
-            gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &Tap::onEvent,
+            gst_pad_add_probe(pad, GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_BUFFER),
+                              &Tap::onData,
                               new std::shared_ptr<Tap>(*static_cast<std::shared_ptr<Tap>*>(data)), &Tap::release);
             gst_object_unref(pad);
         }
@@ -381,37 +444,22 @@ void DvdNavigator::selectAudioStream(int stream) {
     restartAtCurrentTime();
 }
 
-// The DVD source offers no command for the subpicture stream; the event it
-// sends itself to its demuxer and subpicture overlay does the same. With
-// forced-only set only the pictures the disc forces (menus) are shown.
-void DvdNavigator::pushSubpictureEvent(int stream, bool forcedOnly) {
-    GstElement* source = tap_ ? tap_->sourceElement() : nullptr;
-    if (!source) return;
-    GstStructure* s = gst_structure_new("application/x-gst-dvd", "event", G_TYPE_STRING, "dvd-set-subpicture-track",
-                                        "physical-id", G_TYPE_INT, stream, "forced-only", G_TYPE_BOOLEAN,
-                                        gboolean(forcedOnly), nullptr);
-    if (GstPad* pad = gst_element_get_static_pad(source, "src")) {
-        gst_pad_push_event(pad, gst_event_new_custom(GST_EVENT_CUSTOM_DOWNSTREAM, s));
-        gst_object_unref(pad);
-    } else {
-        gst_structure_free(s);
-    }
-    gst_object_unref(source);
-}
-
 void DvdNavigator::selectSubpictureStream(int stream) {
     if (stream < 0 || stream >= DvdStreamInfo::SubtitleSlots || !hasDisc()) return;
-    pushSubpictureEvent(stream, false);
+    tap_->chooseSubpicture(stream, false);
     streams_.currentSubpicture = stream;
     streams_.subpicturesOff = false;
     restartAtCurrentTime();
 }
 
+// Subtitles off: only the pictures the disc forces (menus, forced captions)
+// still show. Repeated at every chapter start while off, which needs no jump.
 void DvdNavigator::setSubpicturesOff() {
     if (!hasDisc()) return;
-    pushSubpictureEvent(std::max(streams_.currentSubpicture, 0), true);
+    const bool wasOn = !streams_.subpicturesOff;
+    tap_->chooseSubpicture(std::max(streams_.currentSubpicture, 0), true);
     streams_.subpicturesOff = true;
-    restartAtCurrentTime();
+    if (wasOn) restartAtCurrentTime();
 }
 
 void DvdNavigator::restartAtCurrentTime() {

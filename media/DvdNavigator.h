@@ -100,7 +100,6 @@ private:
     void stopScan();
     void scanStep();
     void sendKey(const char* key);
-    void pushSubpictureEvent(int stream, bool forcedOnly);
     void restartAtCurrentTime();
     void sendMouse(const char* event, int button, QPointF widgetPoint, QSize widgetSize);
     bool frameGeometry(QSize& frame, int& parN, int& parD) const;
