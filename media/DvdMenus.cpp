@@ -62,6 +62,7 @@ void rebuildOnChapterStart(DvdNavigator& navigator, const DvdTrackItems& popup) 
 }
 
 void chooseAudio(DvdNavigator& navigator, int tag, const DvdTrackItems& popup, const DvdTrackItems& menuBar) {
+    if (!navigator.hasDisc()) return;
     navigator.selectAudioStream(tag);
     uncheck(popup.audio);
     uncheck(menuBar.audio);
@@ -70,6 +71,7 @@ void chooseAudio(DvdNavigator& navigator, int tag, const DvdTrackItems& popup, c
 }
 
 void chooseSubtitle(DvdNavigator& navigator, int tag, const DvdTrackItems& popup, const DvdTrackItems& menuBar) {
+    if (!navigator.hasDisc()) return;
     navigator.selectSubpictureStream(tag);
     for (const DvdTrackItems* items : {&popup, &menuBar}) {
         uncheck(items->subtitles);

@@ -27,16 +27,17 @@ void hideTrackItems(const DvdTrackItems& items);
 // navigator and checks "Subtitle Off" (as choosing that item does).
 void rebuildOnChapterStart(DvdNavigator& navigator, const DvdTrackItems& popup);
 
-// Choosing audio item `tag`: the stream is selected (the graph paused around
-// the change) and only that item is checked, in both menus.
+// Choosing audio item `tag`: the stream is selected and heard at once, and
+// only that item is checked, in both menus. Nothing happens without a disc.
 void chooseAudio(DvdNavigator& navigator, int tag, const DvdTrackItems& popup, const DvdTrackItems& menuBar);
 
 // Choosing subtitle item `tag`: the subpicture stream is selected and shown;
-// only that item is checked, "Subtitle Off" cleared, in both menus.
+// only that item is checked, "Subtitle Off" cleared, in both menus. Nothing
+// happens without a disc.
 void chooseSubtitle(DvdNavigator& navigator, int tag, const DvdTrackItems& popup, const DvdTrackItems& menuBar);
 
-// "Subtitle Off": subpictures off, the pop-up subtitle items cleared and the
-// pop-up "Subtitle Off" checked.
+// "Subtitle Off": subpictures off (when a disc plays), and in any case the
+// pop-up subtitle items cleared and the pop-up "Subtitle Off" checked.
 void chooseSubtitleOff(DvdNavigator& navigator, const DvdTrackItems& popup);
 
 // Play1BeforeDropDown: each menu-bar item takes visibility, caption and check

@@ -298,8 +298,16 @@ TEST_F(DvdNavigatorTest, TrackItemsFollowTheDiscAndTheChoices) {
     DvdMenus::enableEntries(entries, true);
     for (QAction* a : entries) EXPECT_TRUE(a->isEnabled());
 
-    // Without a disc the rebuild only hides the items.
+    // Without a disc the choices change nothing; "Subtitle Off" still checks
+    // its item, and the rebuild only hides the items.
     graph_.setActive(false);
+    DvdMenus::chooseAudio(navigator_, 0, popup, menuBar);
+    EXPECT_TRUE(popup.audio[1]->isChecked());
+    DvdMenus::chooseSubtitle(navigator_, 0, popup, menuBar);
+    EXPECT_FALSE(popup.subtitles[0]->isChecked());
+    popup.subtitleOff->setChecked(false);
+    DvdMenus::chooseSubtitleOff(navigator_, popup);
+    EXPECT_TRUE(popup.subtitleOff->isChecked());
     DvdMenus::rebuildOnChapterStart(navigator_, popup);
     EXPECT_TRUE(visibleCaptions(popup.audio).isEmpty());
     EXPECT_TRUE(visibleCaptions(popup.subtitles).isEmpty());
