@@ -1,6 +1,7 @@
 // DVD playback through the real DVD source on a disc authored at test time
 // (ffmpeg, spumux, dvdauthor): a root menu with two buttons, two titles of
 // two chapters, English (440 Hz) and French (1000 Hz) audio.
+#include "DvdIfo.h"
 #include "DvdMenus.h"
 #include "DvdNavigator.h"
 #include "GraphTestSupport.h"
@@ -311,4 +312,27 @@ TEST_F(DvdNavigatorTest, TrackItemsFollowTheDiscAndTheChoices) {
     DvdMenus::rebuildOnChapterStart(navigator_, popup);
     EXPECT_TRUE(visibleCaptions(popup.audio).isEmpty());
     EXPECT_TRUE(visibleCaptions(popup.subtitles).isEmpty());
+}
+
+// Rate and channel count come from the disc's IFO files; unreadable or
+// foreign files give nothing.
+TEST_F(DvdNavigatorTest, TitleAudioAttributesFromTheIfoFiles) {
+    const std::vector<DvdAudioAttributes> audio = ReadTitleAudio(disc(), 2);
+    ASSERT_EQ(audio.size(), 2u);
+    EXPECT_EQ(audio[0].coding, 0);
+    EXPECT_EQ(audio[0].rate, 48000);
+    EXPECT_EQ(audio[0].channels, 6);
+    EXPECT_EQ(audio[0].language, QStringLiteral("en"));
+    EXPECT_EQ(audio[1].channels, 2);
+    EXPECT_EQ(audio[1].language, QStringLiteral("fr"));
+
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("VIDEO_TS")));
+    QFile garbage(dir.filePath(QStringLiteral("VIDEO_TS/VIDEO_TS.IFO")));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("DVDVIDEO-VMG" + QByteArray(300, '\xff'));
+    garbage.close();
+    for (const auto& [folder, title] : {std::pair{disc(), 0}, std::pair{disc(), 3}, std::pair{dir.path(), 1},
+                                        std::pair{dir.filePath(QStringLiteral("none")), 1}})
+        EXPECT_TRUE(ReadTitleAudio(folder, title).empty()) << folder.toStdString() << " " << title;
 }
