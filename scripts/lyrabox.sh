@@ -13,13 +13,13 @@ mode=${1:-run}
 shift || true
 
 packages=(
-  g++ cmake ninja-build pkg-config clang
+  g++ cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev sqlite3
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-tools
   libmediainfo-dev libasound2-dev libgtest-dev libbenchmark-dev
-  ffmpeg sox fonts-noto-cjk xvfb xauth dbus
+  gstreamer1.0-plugins-base-apps ffmpeg sox dvdauthor fonts-noto-cjk xvfb xauth xdotool dbus dbus-daemon
 )
 if [[ -f "$here/scripts/packages.extra" ]]; then
   mapfile -t extra < <(grep -v '^\s*#' "$here/scripts/packages.extra" | grep -v '^\s*$')
@@ -38,9 +38,17 @@ install_missing() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
+# ccache keeps compiled objects between builds; paths are taken relative to the
+# source folder, so a fresh clone elsewhere reuses them.
+export CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=true CCACHE_MAXSIZE=8G
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
 build() {  # build <folder> [cmake options...]
   local dir=$1; shift
-  cmake -S "$here" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake -S "$here" -B "$dir" -G Ninja "${launcher[@]}" "$@" >/dev/null
   cmake --build "$dir"
 }
 

@@ -1,5 +1,6 @@
 // The "Stream 01".."Stream 06" items on real files through the real graph:
 // stream selection in a multi-audio file and the karaoke channel otherwise.
+#include <gst/gst.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -41,13 +42,18 @@ protected:
         qputenv("LYRABOX_VIDEO_SINK", "fakesink");
     }
 
-    // Renders the file, lets `choose` pick a stream, plays to the end and
-    // returns the steady tones that were heard.
-    fixtures::ToneSpan playChoosing(MediaGraph& graph, const QString& file, const std::function<void()>& choose) {
+    // Lets `choose` pick a stream, plays the file to the end and returns the
+    // steady tones that were heard. Streams are chosen once the file is
+    // rendered (they exist then); the karaoke channel before, since rendering
+    // already sends the first second of audio through the balancer.
+    enum class Choose { AfterRender, BeforeRender };
+    fixtures::ToneSpan playChoosing(MediaGraph& graph, const QString& file, Choose when,
+                                    const std::function<void()>& choose) {
         graph.setActive(false);
         graph.setActive(true);
+        if (when == Choose::BeforeRender) choose();
         graph.renderFile(file);
-        choose();
+        if (when == Choose::AfterRender) choose();
         QSignalSpy complete(&graph, &MediaGraph::graphComplete);
         graph.run();
         EXPECT_TRUE(complete.wait(20000));
@@ -72,7 +78,7 @@ TEST_F(AudioStreamsTest, StreamSelectionPlaysTheChosenAudioStream) {
     struct Case { int item; double heardHz; };
     for (const Case c : {Case{2, 660}, Case{3, 880}, Case{1, 440}}) {
         QAction* sender = menus_.popup[c.item - 1];
-        const auto heard = playChoosing(graph, file, [&] {
+        const auto heard = playChoosing(graph, file, Choose::AfterRender, [&] {
             EXPECT_EQ(streams.splitterStreamCount(), 4) << "one video and three audio streams";
             if (c.item == 1) streams.MenuStream1Click(sender);
             if (c.item == 2) streams.MenuStream2Click(sender);
@@ -120,7 +126,7 @@ TEST_F(AudioStreamsTest, KaraokeItemsPutOneChannelOnBothSpeakers) {
     struct Case { int item; double leftHz, rightHz; };
     // Item 2: the left channel on both speakers; item 3: the right one; item 1: stereo.
     for (const Case c : {Case{2, 440, 440}, Case{3, 880, 880}, Case{1, 440, 880}}) {
-        const auto heard = playChoosing(graph, file, [&] {
+        const auto heard = playChoosing(graph, file, Choose::BeforeRender, [&] {
             if (c.item == 1) streams.MenuStream1Click(menus_.bar[0]);
             if (c.item == 2) streams.MenuStream2Click(menus_.bar[1]);
             if (c.item == 3) streams.MenuStream3Click(menus_.bar[2]);

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (ASan + UBSan inside) and runs each
+# for a bounded time on a scratch corpus seeded from the committed seeds.
+#   bash scripts/fuzz.sh [seconds per target, default 60]
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+seconds=${1:-60}
+build="$here/build-fuzz"
+targets=(fuzz_decipher fuzz_cuesheet fuzz_keyfile)
+
+CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLYRABOX_FUZZ=ON >/dev/null
+cmake --build "$build" --target "${targets[@]}"
+
+declare -A seeds=([fuzz_cuesheet]="$here/tests/media/cue_corpus")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+for t in "${targets[@]}"; do
+  echo "== $t for ${seconds}s"
+  seed=()
+  [[ -n "${seeds[$t]:-}" && -d "${seeds[$t]}" ]] && seed=("${seeds[$t]}")
+  bash "$here/tests/media/run_fuzz.sh" "$build/tests/bin/$t" "$seconds" "$work/corpus-$t" "${seed[@]}"
+done
