@@ -43,6 +43,16 @@ QString discFolderOf(const QString& path) {
     return folder;
 }
 
+// The position of `element` in a registered format; -1 when it does not answer.
+gint64 queryPosition(GstElement* element, int format) {
+    if (format == int(GST_FORMAT_UNDEFINED)) return -1;
+    gint64 value = -1;
+    GstQuery* query = gst_query_new_position(static_cast<GstFormat>(format));
+    if (gst_element_query(element, query)) gst_query_parse_position(query, nullptr, &value);
+    gst_query_unref(query);
+    return value;
+}
+
 bool folderHoldsDisc(const QString& folder) {
     const QDir dir(folder);
     for (const QString& entry : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
@@ -335,12 +345,12 @@ void DvdNavigator::poll() {
     if (!tap_ || !graph_.active()) return;
     GstElement* source = tap_->sourceElement();
     if (!source) return;
-    static const GstFormat titleFormat = gst_format_get_by_nick("title");
-    static const GstFormat chapterFormat = gst_format_get_by_nick("chapter");
-    gint64 title = -1;
-    gint64 chapter = -1;
-    if (titleFormat != GST_FORMAT_UNDEFINED) gst_element_query_position(source, titleFormat, &title);
-    if (chapterFormat != GST_FORMAT_UNDEFINED) gst_element_query_position(source, chapterFormat, &chapter);
+    // The DVD source's own formats lie outside the GstFormat enumeration, so
+    // they are kept as plain numbers.
+    static const int titleFormat = int(gst_format_get_by_nick("title"));
+    static const int chapterFormat = int(gst_format_get_by_nick("chapter"));
+    const gint64 title = queryPosition(source, titleFormat);
+    const gint64 chapter = queryPosition(source, chapterFormat);
     gst_object_unref(source);
 
     uint64_t serial = 0;
