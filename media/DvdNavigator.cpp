@@ -475,14 +475,33 @@ void DvdNavigator::setSubpicturesOff() {
 void DvdNavigator::restartAtCurrentTime() {
     if (title_ <= 0) return;
     const int64_t position = graph_.positionNs();
-    if (position >= 0) graph_.seekNs(position);
+    if (position >= 0) seekInTitle(position);
 }
 
 void DvdNavigator::playAtTime(const DvdTimeCode& time) {
     if (!hasDisc()) return;
     stopScan();
     const int64_t seconds = int64_t(time.hours) * 3600 + time.minutes * 60 + time.seconds;
-    graph_.seekNs(seconds * GST_SECOND);
+    seekInTitle(seconds * GST_SECOND);
+}
+
+// A time seek to the very start of a title leaves the title in the DVD
+// source (it lands on the disc's first sector); the title starts again
+// through its first chapter instead.
+void DvdNavigator::seekInTitle(int64_t positionNs) {
+    if (positionNs >= GST_SECOND) {
+        graph_.seekNs(positionNs);
+        return;
+    }
+    static const int chapterFormat = int(gst_format_get_by_nick("chapter"));
+    GstElement* source = tap_ ? tap_->sourceElement() : nullptr;
+    if (!source || chapterFormat == int(GST_FORMAT_UNDEFINED)) {
+        if (source) gst_object_unref(source);
+        return;
+    }
+    gst_element_send_event(source, gst_event_new_seek(1.0, static_cast<GstFormat>(chapterFormat), GST_SEEK_FLAG_FLUSH,
+                                                      GST_SEEK_TYPE_SET, 1, GST_SEEK_TYPE_NONE, -1));
+    gst_object_unref(source);
 }
 
 // The DVD source cannot play at another rate. Scanning is done the nearest
@@ -523,7 +542,7 @@ void DvdNavigator::scanStep() {
         stopScan();
         return;
     }
-    graph_.seekNs(target);
+    seekInTitle(target);
 }
 
 bool DvdNavigator::frameGeometry(QSize& frame, int& parN, int& parD) const {

@@ -101,6 +101,7 @@ private:
     void scanStep();
     void sendKey(const char* key);
     void restartAtCurrentTime();
+    void seekInTitle(int64_t positionNs);
     void sendMouse(const char* event, int button, QPointF widgetPoint, QSize widgetSize);
     bool frameGeometry(QSize& frame, int& parN, int& parD) const;
 

@@ -167,6 +167,14 @@ TEST_F(DvdNavigatorTest, TitleTimeSeekScanAndResume) {
     navigator_.PlayDVD(QString());  // resume at normal speed
     EXPECT_FALSE(navigator_.scanning());
     EXPECT_EQ(graph_.state(), MediaGraph::State::Running);
+
+    // Rewinding runs back to the start of the title and stops there.
+    navigator_.playAtTime(DvdTimeCode{0, 0, 7, 0});
+    ASSERT_TRUE(waitUntil([&] { return positionSeconds() >= 7; }, 3000));
+    navigator_.rewind();
+    EXPECT_TRUE(waitUntil([&] { return positionSeconds() <= 3; }, 2500)) << positionSeconds();
+    EXPECT_TRUE(waitUntil([&] { return !navigator_.scanning(); }, 2500));
+    EXPECT_EQ(navigator_.currentTitle(), 1);
     EXPECT_TRUE(shown_.empty());
 }
 
