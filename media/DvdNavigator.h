@@ -82,7 +82,7 @@ public:
     bool hasDisc() const;
 
 signals:
-    // A chapter (or a title or menu) started; streams(), DvdTitleSeconds and
+    // A chapter of a title started (menus give none); streams(), DvdTitleSeconds and
     // DvdTotalTime are already up to date. The main window rebuilds its menus.
     void chapterStarted(int chapter);
     // The title time advanced to a new second (MsPlayer1DVDCurrentHMSFTime).
