@@ -28,6 +28,9 @@
 #include "AudioStreams.h"
 #include "Balancer.h"
 #include "CueSheetPage.h"
+#include "DvdMenus.h"
+#include "DvdNavigator.h"
+#include "VideoWindow.h"
 #include "FolderPictures.h"
 #include "LibraryTree.h"
 #include "MediaProbe.h"
@@ -83,8 +86,6 @@ TForm_Main::TForm_Main(const QStringList& parameters, QWidget* parent)
     MsPlayer1 = new MediaGraph(this);
     queue = new PlayQueue(state, this);
     buildControls();
-    // The video goes into VideoBox on a real display; headless runs keep the sink's own.
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) MsPlayer1->setVideoWindow(VideoBox->winId());
     sequencer = new Sequencer(state, *queue, *MsPlayer1, *this, this);
     position = new PositionControl(state, *MsPlayer1, *this, *sequencer, this);
     streams = new AudioStreams(state, *MsPlayer1, menus.MenuStream, menus.MMenuStream, this);
@@ -95,6 +96,7 @@ TForm_Main::TForm_Main(const QStringList& parameters, QWidget* parent)
     volume = std::make_unique<VolumeControl>(*MsPlayer1);
     keys = std::make_unique<KeyDispatcher>(state, *this);
     keyFilter = new KeyDispatchFilter(this, *keys, this);
+    keyFilter->RouteWindow(VideoBox);  // keys typed while the video is full screen
     // The play list's own keys run after the window's dispatch left them unconsumed.
     new ControlKeyHandlers(
         epGrid_List, [this](int vk) { return queue->epGrid_ListKeyDown(vk); },
@@ -104,6 +106,7 @@ TForm_Main::TForm_Main(const QStringList& parameters, QWidget* parent)
     connectCommands();
     connectPlayback();
     connectLibrary();
+    connectDvd();
     FormCreate();
 }
 
@@ -160,12 +163,7 @@ void TForm_Main::buildControls() {
     NotebookPlay = new QStackedWidget(PlayPanel);
     NotebookPlay->setObjectName(QStringLiteral("NotebookPlay"));
     playLayout->addWidget(NotebookPlay);
-    VideoBox = new QWidget;
-    VideoBox->setObjectName(QStringLiteral("VideoBox"));
-    VideoBox->setAutoFillBackground(true);
-    QPalette black = VideoBox->palette();
-    black.setColor(QPalette::Window, Qt::black);
-    VideoBox->setPalette(black);
+    VideoBox = new VideoWindow(*MsPlayer1);  // hands its native window to the graph
     SheetPage = new CueSheetPage(state);
     PicShow = new TPicShow;
     NotebookPlay->addWidget(VideoBox);   // page 0 "Default"
@@ -292,6 +290,64 @@ void TForm_Main::connectLibrary() {
     for (QAction* a : {menus.Menu_Moviedatabase, menus.Menu_SongManager})
         connect(a, &QAction::triggered, libraryTree, &LibraryTree::Menu_MoviedatabaseClick);
 }
+
+void TForm_Main::connectDvd() {
+    dvd = new DvdNavigator(*MsPlayer1, state, this);
+    dvd->setMessageParent(this);
+    VideoBox->setCheckActions(menus.Menu_Fullscr, menus.Menu_Fullscr_Re);
+    VideoBox->setPopupMenu(menus.PopupMenu_DVD);
+    const DvdTrackItems popup{menus.Menu_Audio_Track, menus.Menu_Subtitle_Track, menus.Menu_Subtitle_Track32};
+    const DvdTrackItems bar{menus.MMenu_Audio_Track, menus.MMenu_Subtitle_Track, menus.MMenu_Subtitle_Track32};
+    streams->setDvdStreamSetter([this](uint32_t stream) { dvd->selectAudioStream(int(stream)); });
+
+    connect(dvd, &DvdNavigator::chapterStarted, this, [this, popup] { DvdMenus::rebuildOnChapterStart(*dvd, popup); });
+    connect(dvd, &DvdNavigator::currentTime, position, &PositionControl::MsPlayer1DVDCurrentHMSFTime);
+    connect(VideoBox, &VideoWindow::mouseMovedOverVideo, dvd, &DvdNavigator::mouseMoved);
+    connect(VideoBox, &VideoWindow::clickedOnVideo, dvd, &DvdNavigator::mouseClicked);
+    connect(VideoBox, &VideoWindow::popupAboutToShow, this, &TForm_Main::PopupMenu_DVDPopup);
+    connect(menus.Play1, &QMenu::aboutToShow, this, [popup, bar] { DvdMenus::mirrorToMenuBar(popup, bar); });
+
+    for (QAction* a : {menus.Menu_DVDRoot, menus.MMDVD_ROOT})
+        connect(a, &QAction::triggered, dvd, &DvdNavigator::showRootMenu);
+    for (QAction* a : {menus.Menu_Next_Chapter, menus.MMDVD_next})
+        connect(a, &QAction::triggered, dvd, &DvdNavigator::nextChapter);
+    for (QAction* a : {menus.Menu_Previous_Chapter, menus.MMDVD_Previous})
+        connect(a, &QAction::triggered, dvd, &DvdNavigator::previousChapter);
+    for (QAction* a : {menus.Menu_Fast_Forward, menus.MMDVD_Fast})
+        connect(a, &QAction::triggered, this, &TForm_Main::Menu_Fast_ForwardClick);
+    for (QAction* a : {menus.Menu_Rewind, menus.MMDVD_Rewind})
+        connect(a, &QAction::triggered, this, &TForm_Main::Menu_RewindClick);
+    for (const DvdTrackItems* items : {&popup, &bar}) {
+        for (QAction* a : items->audio)
+            connect(a, &QAction::triggered, this,
+                    [this, a, popup, bar] { DvdMenus::chooseAudio(*dvd, a->data().toInt(), popup, bar); });
+        for (QAction* a : items->subtitles)
+            connect(a, &QAction::triggered, this,
+                    [this, a, popup, bar] { DvdMenus::chooseSubtitle(*dvd, a->data().toInt(), popup, bar); });
+        connect(items->subtitleOff, &QAction::triggered, this,
+                [this, popup] { DvdMenus::chooseSubtitleOff(*dvd, popup); });
+    }
+    connect(menus.Menu_DVD_Pause, &QAction::triggered, this, &TForm_Main::Menu_DVD_PauseClick);
+    for (QAction* a : {menus.Menu_Fullscr, menus.MMScrfull})
+        connect(a, &QAction::triggered, VideoBox, &VideoWindow::Menu_FullscrClick);
+    for (QAction* a : {menus.Menu_Fullscr_Re, menus.MMNormalscr})
+        connect(a, &QAction::triggered, VideoBox, &VideoWindow::Menu_Fullscr_ReClick);
+    connect(menus.MMenutoTV, &QAction::triggered, this, &TForm_Main::MMenutoTVClick);
+}
+
+void TForm_Main::Menu_DVD_PauseClick() {
+    if (MsPlayer1->state() != MediaGraph::State::Running) return;
+    sequencer->Timer_error().stop();
+    MsPlayer1->pause();
+    StatusBar1->setPanelText(0, QStringLiteral("暂停"));
+}
+
+void TForm_Main::MMenutoTVClick() {
+    VideoBox->MMenutoTVClick(Plain(ShellTexts::TvWarningLine1), Plain(ShellTexts::TvWarningLine2),
+                             QApplication::applicationName());
+}
+
+bool TForm_Main::videoFullScreen() const { return VideoBox->FullScreen(); }
 
 bool TForm_Main::addTreeSong(const QString& path, const QString& title) {
     const int before = state.QueueEnd;
@@ -485,7 +541,7 @@ void TForm_Main::Menu_OpenfileClick() {
     sequencer->Menu_OpenfileClick(files);
 }
 
-void TForm_Main::VideoBoxDblClick() {}
+void TForm_Main::VideoBoxDblClick() { VideoBox->VideoBoxDblClick(); }
 
 void TForm_Main::Btn_LowplayClick() { speed->Btn_LowplayClick(); }
 
@@ -523,7 +579,9 @@ void TForm_Main::setChannelMark(const QString& mark) { Lab_Name2->setToolTip(mar
 
 void TForm_Main::showVideoPage() { NotebookPlay->setCurrentIndex(0); }
 
-void TForm_Main::leaveFullScreen() {}
+void TForm_Main::leaveFullScreen() {
+    if (VideoBox->FullScreen()) VideoBox->setFullScreen(false);
+}
 
 void TForm_Main::hideExtraStreamItems() {
     for (int i = 3; i < 6; ++i) {
@@ -553,19 +611,18 @@ void TForm_Main::ProbePlayingItem() {
 
 void TForm_Main::ShowCueSheet(const QString& path) { SheetPage->ShowCueSheet(path); }
 
-void TForm_Main::PlayDVD(const QString&) {}
+void TForm_Main::PlayDVD(const QString& path) { dvd->PlayDVD(path); }
 
 void TForm_Main::MenuStream1Click() { streams->MenuStream1Click(menus.MenuStream[0]); }
 
 void TForm_Main::PopupMenu_DVDPopup() {
-    for (QAction* a : menus.popupDvdEntries()) a->setEnabled(state.DvdMode);
-    for (QAction* a : menus.menuBarDvdEntries()) a->setEnabled(state.DvdMode);
+    DvdMenus::enableEntries(menus.popupDvdEntries() + menus.menuBarDvdEntries(), state.DvdMode);
 }
 
 void TForm_Main::ApplyVolume(int level) { volume->ApplyVolume(level); }
 
-void TForm_Main::Menu_Fast_ForwardClick() {}
+void TForm_Main::Menu_Fast_ForwardClick() { dvd->fastForward(); }
 
-void TForm_Main::Menu_RewindClick() {}
+void TForm_Main::Menu_RewindClick() { dvd->rewind(); }
 
-void TForm_Main::dvdPlayAtTime(const DvdTimeCode&) {}
+void TForm_Main::dvdPlayAtTime(const DvdTimeCode& time) { dvd->playAtTime(time); }

@@ -23,6 +23,8 @@ class QTableView;
 class QTreeWidget;
 class AudioStreams;
 class CueSheetPage;
+class DvdNavigator;
+class VideoWindow;
 class FolderPictures;
 class LibraryTree;
 class TPicShow;
@@ -88,7 +90,7 @@ public:
     QString ChannelMark() const override;
     void SetChannelMark(const QString& mark) override { setChannelMark(mark); }
     // Whether the video is shown full screen.
-    bool videoFullScreen() const { return false; }
+    bool videoFullScreen() const;
 
     // SequencerView: what the sequencer and the position controls show.
     void setStatusText(int panel, const QString& text) override;
@@ -126,7 +128,7 @@ public:
     QSplitter* Splitter1 = nullptr;
     QWidget* PlayPanel = nullptr;
     QStackedWidget* NotebookPlay = nullptr;
-    QWidget* VideoBox = nullptr;
+    VideoWindow* VideoBox = nullptr;
     CueSheetPage* SheetPage = nullptr;
     TPicShow* PicShow = nullptr;
     QWidget* ListPanel = nullptr;
@@ -146,6 +148,7 @@ public:
     TBalancer* Bal_KTV1 = nullptr;
     LibraryTree* libraryTree = nullptr;
     FolderPictures* pictures = nullptr;
+    DvdNavigator* dvd = nullptr;
     std::unique_ptr<KeyDispatcher> keys;
     KeyDispatchFilter* keyFilter = nullptr;
     std::unique_ptr<VolumeControl> volume;
@@ -171,6 +174,9 @@ private:
     void connectCommands();
     void connectPlayback();
     void connectLibrary();
+    void connectDvd();
+    void Menu_DVD_PauseClick();
+    void MMenutoTVClick();
     // Adds a library song to the play list under its library title (play now, add to list).
     bool addTreeSong(const QString& path, const QString& title);
     void TimerupdatelistTimer();
