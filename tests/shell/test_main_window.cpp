@@ -7,11 +7,13 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include "AboutBox.h"
 #include "LyrafilmMain.h"
+#include "MediaFixtures.h"
 #include "PlayQueue.h"
 #include "StatusPanels.h"
 
@@ -138,4 +140,42 @@ TEST(AboutBox, OpensOnceAndShowsItsTexts) {
     form.MMenu_AboutClick();
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(form.aboutBox(), nullptr);
+}
+
+// The whole road through the real window: files from the command line are
+// queued by the start-up timer, probed, played one after the other through the
+// real graph, and the queue ends stopped.
+TEST(MainWindow, PlaysTheCommandLineFilesToTheEnd) {
+    QTemporaryDir dir;
+    const QString a = fixtures::makeMp3(dir.path(), QStringLiteral("第一首.mp3"), 440, 880, 0.5);
+    const QString b = fixtures::makeMp3(dir.path(), QStringLiteral("second.mp3"), 660, 660, 0.5);
+    const QString raw = dir.filePath(QStringLiteral("out.raw"));
+    qputenv("LYRABOX_AUDIO_SINK", fixtures::captureSinkDescription(raw, false).replace(
+                                      QStringLiteral("filesink"), QStringLiteral("filesink append=true")).toUtf8());
+    qputenv("LYRABOX_VIDEO_SINK", "fakesink");
+
+    TForm_Main form({a, b});
+    form.show();
+    QTRY_VERIFY_WITH_TIMEOUT(form.state.QueueCursor == 2 && form.StatusBar1->panelText(0) == QStringLiteral("正在播放"),
+                             10000);
+    EXPECT_EQ(form.Lab_Name2->text(), QStringLiteral("第一首"));
+    EXPECT_EQ(form.Lab_Name2->toolTip(), QStringLiteral("S"));
+    EXPECT_EQ(form.StatusBar1->panelText(1), a);
+    EXPECT_TRUE(form.menus.MMenuStream[0]->isChecked());
+    EXPECT_TRUE(form.menus.MMenuStream[0]->text().startsWith(QStringLiteral("#1: "))) << "the probe wrote the caption";
+    EXPECT_FALSE(form.menus.MMDVD_ROOT->isEnabled());
+
+    QTRY_VERIFY_WITH_TIMEOUT(form.state.Stopped, 15000);
+    EXPECT_EQ(form.state.QueueCursor, 3);
+    EXPECT_EQ(form.StatusBar1->panelText(0), QStringLiteral("已停止"));
+    EXPECT_EQ(form.Lab_Name2->text(), QStringLiteral("second"));
+
+    const auto spans = fixtures::toneSpans(fixtures::readCapture(raw));
+    bool heardFirst = false, heardSecondAfter = false;
+    for (const auto& span : spans) {
+        if (span.seconds() < 0.2) continue;
+        if (fixtures::sameTone(span.leftHz, 440) && fixtures::sameTone(span.rightHz, 880)) heardFirst = true;
+        if (heardFirst && fixtures::sameTone(span.leftHz, 660)) heardSecondAfter = true;
+    }
+    EXPECT_TRUE(heardFirst && heardSecondAfter) << "both files were heard, in order";
 }
