@@ -19,7 +19,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-tools
   libmediainfo-dev libasound2-dev libgtest-dev libbenchmark-dev
-  gstreamer1.0-plugins-base-apps ffmpeg sox dvdauthor fonts-noto-cjk xvfb xauth xdotool dbus dbus-daemon
+  gstreamer1.0-plugins-base-apps ffmpeg sox dvdauthor fonts-noto-cjk xvfb xauth x11-utils xdotool dbus dbus-daemon
 )
 if [[ -f "$here/scripts/packages.extra" ]]; then
   mapfile -t extra < <(grep -v '^\s*#' "$here/scripts/packages.extra" | grep -v '^\s*$')
