@@ -110,7 +110,13 @@ TForm_Main::TForm_Main(const QStringList& parameters, QWidget* parent)
     FormCreate();
 }
 
-TForm_Main::~TForm_Main() = default;
+TForm_Main::~TForm_Main() {
+    // The subsystems hold the graph, so they go first and the graph last.
+    MsPlayer1->setParent(nullptr);
+    const std::unique_ptr<MediaGraph> graph(MsPlayer1);
+    // Each child leaves the list as it is deleted, so none is deleted twice.
+    while (!children().isEmpty()) delete children().last();
+}
 
 void TForm_Main::buildControls() {
     setWindowTitle(Plain(ShellTexts::WindowCaption));
