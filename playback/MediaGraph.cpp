@@ -391,10 +391,12 @@ void MediaGraph::stop() {
 MediaGraph::State MediaGraph::state() const {
     if (!pipeline_) return State::None;
     if (stopped_) return State::Stopped;
-    GstState current = GST_STATE_NULL;
-    GstState pending = GST_STATE_VOID_PENDING;
-    gst_element_get_state(pipeline_, &current, &pending, 0);
-    switch (pending != GST_STATE_VOID_PENDING ? pending : current) {
+    // The state last asked for: a flushing seek (a rate change, say) makes the
+    // pipeline lose its current state for a moment while it still plays.
+    GST_OBJECT_LOCK(pipeline_);
+    const GstState target = GST_STATE_TARGET(pipeline_);
+    GST_OBJECT_UNLOCK(pipeline_);
+    switch (target) {
     case GST_STATE_PLAYING: return State::Running;
     case GST_STATE_PAUSED: return State::Paused;
     default: return State::Stopped;
