@@ -39,10 +39,10 @@ TBalancerFilter* asBalancer(gpointer object) {
 
 bool changesSamples(guint mode) { return mode == acLeft || mode == acRight; }
 
-void setProperty(GObject* object, guint id, const GValue* value, GParamSpec* spec) {
+void setProperty(GObject* object, guint id, const GValue* value, GParamSpec* pspec) {
     TBalancerFilter* self = asBalancer(object);
     if (id != PROP_CHANNEL_MODE) {
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
         return;
     }
     const guint mode = g_value_get_uint(value);
@@ -51,10 +51,10 @@ void setProperty(GObject* object, guint id, const GValue* value, GParamSpec* spe
     gst_base_transform_set_passthrough(GST_BASE_TRANSFORM(self), !changesSamples(mode));
 }
 
-void getProperty(GObject* object, guint id, GValue* value, GParamSpec* spec) {
+void getProperty(GObject* object, guint id, GValue* value, GParamSpec* pspec) {
     TBalancerFilter* self = asBalancer(object);
     if (id != PROP_CHANNEL_MODE) {
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
         return;
     }
     g_value_set_uint(value, guint(g_atomic_int_get(&self->channelMode)));
