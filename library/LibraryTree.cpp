@@ -60,7 +60,6 @@ LibraryTree::LibraryTree(QTreeWidget* tree, TreeStatusBar status, PlayerState& s
     tree_->setIndentation(19);
     tree_->setIconSize(QSize(16, 16));
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tree_->setStyleSheet(QStringLiteral("QTreeWidget { background: white; color: black; }"));
     tree_->setContextMenuPolicy(Qt::CustomContextMenu);
     tree_->viewport()->installEventFilter(new RightClickKeepsSelection(tree_));
 
