@@ -100,6 +100,9 @@ TEST_F(DvdNavigatorTest, MenuButtonHighlightsAndStartsItsTitle) {
     }, 5000));
 
     startTitle(Button2, 2);
+    // The source reads ahead, so the first notice of a title may still carry
+    // the menu's stream languages; the title's own arrive a moment later.
+    EXPECT_TRUE(waitUntil([&] { return navigator_.streams().subtitleCaptions[0] == QStringLiteral("中文"); }, 3000));
     EXPECT_EQ(navigator_.currentChapter(), 1);
     EXPECT_EQ(state_.DvdTitleSeconds, 12u);
     EXPECT_EQ(state_.DvdTotalTime, QStringLiteral("0:00:12"));
