@@ -8,8 +8,6 @@
 #include <gst/video/videooverlay.h>
 
 #include <QByteArray>
-#include <QFileInfo>
-#include <QUrl>
 
 #include <algorithm>
 #include <map>
