@@ -37,28 +37,39 @@ void ForEachEntry(const QByteArray& path, Visit visit) {
 
 }  // namespace
 
-QList<Subfolder> ListSubfolders(QByteArray path) {
-    QList<Subfolder> folders;
-    if (path.isEmpty()) return folders;
-    if (!path.contains('/')) path.append('/');
+FolderEntries ListFolder(const QByteArray& path) {
+    FolderEntries entries;
     ForEachEntry(path, [&](const QByteArray& name, bool isFolder, const FolderId& id) {
-        if (isFolder) folders.append(Subfolder{path + name, id});
+        if (isFolder) {
+            entries.subfolders.append(Subfolder{path + name, id});
+        } else {
+            entries.files.append(name);
+        }
     });
-    std::sort(folders.begin(), folders.end(),
+    std::sort(entries.files.begin(), entries.files.end());
+    std::sort(entries.subfolders.begin(), entries.subfolders.end(),
               [](const Subfolder& a, const Subfolder& b) { return a.path < b.path; });
-    return folders;
+    return entries;
 }
 
-QList<QByteArray> ListFiles(const QByteArray& path) {
-    QList<QByteArray> names;
-    ForEachEntry(path, [&](const QByteArray& name, bool isFolder, const FolderId&) {
-        if (!isFolder) names.append(name);
-    });
-    std::sort(names.begin(), names.end());
-    return names;
+QList<Subfolder> ListSubfolders(QByteArray path) {
+    if (path.isEmpty()) return {};
+    if (!path.contains('/')) path.append('/');
+    return ListFolder(path).subfolders;
 }
+
+QList<QByteArray> ListFiles(const QByteArray& path) { return ListFolder(path).files; }
 
 QList<QByteArray> MatchNames(QList<QByteArray> names, const QByteArray& wildcard) {
+    // A plain ASCII name (no wildcard or set) is a comparison without regard
+    // to ASCII letter case; no expression is needed for it.
+    const bool plain = std::all_of(wildcard.begin(), wildcard.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80 && c != '*' && c != '?' && c != '[' && c != '\\';
+    });
+    if (plain) {
+        names.removeIf([&](const QByteArray& name) { return name.compare(wildcard, Qt::CaseInsensitive) != 0; });
+        return names;
+    }
     const QRegularExpression match(QRegularExpression::wildcardToRegularExpression(QString::fromLatin1(wildcard)),
                                    QRegularExpression::CaseInsensitiveOption);
     // Latin-1 keeps one character per byte, so the match sees every name.

@@ -31,6 +31,13 @@ QList<Subfolder> ListSubfolders(QByteArray path);
 // The names of the entries of path that are not folders. path ends with "/".
 QList<QByteArray> ListFiles(const QByteArray& path);
 
+// Both lists of one folder from one reading of it. path ends with "/".
+struct FolderEntries {
+    QList<QByteArray> files;
+    QList<Subfolder> subfolders;
+};
+FolderEntries ListFolder(const QByteArray& path);
+
 // The names of the non-folder entries matching a full path pattern whose last
 // part may hold "*" and "?" (matched without regard to ASCII letter case).
 QList<QByteArray> ListMatchingFiles(const QByteArray& pattern);

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class TDM;
 
@@ -27,6 +28,10 @@ struct ScanProgress {
 class LibraryScan {
 public:
     LibraryScan(TDM& dm, QStringList filter);
+    // Commits what the scan entered if it is destroyed mid-way (an error).
+    ~LibraryScan();
+    LibraryScan(const LibraryScan&) = delete;
+    LibraryScan& operator=(const LibraryScan&) = delete;
 
     // The pauses that let the user follow the highlighted folders (20 ms per
     // main folder, 5 ms per genre and per artist folder); on by default.
@@ -37,15 +42,18 @@ public:
     void ClearLibrary();
     // Rewrites the closed database so that its numbers restart at 1; false on failure.
     static bool Compact(const QString& appFolder, const QString& dbFileName);
-    // Open the connection for the scan.
+    // Open the connection for the scan and prepare its statements.
     void OpenForScan();
     // Walk every main folder in order (each a full path, "/" for the root).
+    // Whole folders are committed as the walk goes (at most a few milliseconds
+    // of work apart) and everything entered is committed when it ends, by an
+    // error too.
     void ScanMainFolders(const QStringList& mainFolders);
-    // Leave the file in its normal journal mode and close the connection.
+    // Commit, leave the file in its normal journal mode, close the connection.
     void FinishScan();
 
     // Enters the media files of one folder (full path, no closing separator)
-    // under the current ArtistNumber and GenreNumber.
+    // under the current ArtistNumber and GenreNumber. Needs OpenForScan.
     void AddFolderSongs(const QByteArray& folder);
     // ext (with its dot) upper-cased equals an upper-cased filter entry.
     bool IsFilteredExtension(const QString& ext) const;
@@ -55,16 +63,24 @@ public:
     qint64 ArtistNumber = 0;
 
 private:
+    struct Session;
+
     void ScanGenreFolder(const FolderListing::Subfolder& genre);
     void ScanArtistFolder(const FolderListing::Subfolder& artist);
-    // Sub-folders of folder not already on the way down from the main folder
-    // (a link back up would otherwise enter the same songs again).
-    QList<FolderListing::Subfolder> SubfoldersOffPath(const QByteArray& folder) const;
-    qint64 NumberOf(const QString& lookupSql, const QString& name, const QString& numberColumn, qint64 fallback);
+    // Enters the files of folder and returns its sub-folders not already on the
+    // way down from the main folder (a link back up would otherwise enter the
+    // same songs again).
+    QList<FolderListing::Subfolder> EnterFolder(const QByteArray& folder);
+    void AddSongs(const QByteArray& folder, const QList<QByteArray>& names);
+    QList<FolderListing::Subfolder> OffPath(QList<FolderListing::Subfolder> subfolders) const;
+    qint64 NumberOf(QSqlQuery& lookup, const QString& name, const QString& numberColumn, qint64 fallback);
+    Session& session();
     void Pause(int ms) const;
 
     TDM& dm_;
     QStringList filter_;
+    QStringList upperFilter_;
+    std::unique_ptr<Session> session_;  // from OpenForScan to FinishScan
     bool pauses_ = true;
     ScanProgress progress_;
     QList<FolderListing::FolderId> path_;  // folders from the main folder down to the current one
