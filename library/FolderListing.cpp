@@ -7,32 +7,40 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace FolderListing {
 namespace {
 
-// Calls visit(name, isFolder, folderId) for every entry of path except "." names.
+// Calls visit(name, isFolder, folderId) for every entry of path except "."
+// names. Reads the entries in large blocks straight from the folder (what
+// readdir does, without its per-folder set-up calls).
 template <typename Visit>
 void ForEachEntry(const QByteArray& path, Visit visit) {
-    DIR* dir = ::opendir(path.constData());
-    if (!dir) return;
-    const int dirFd = ::dirfd(dir);
-    while (const dirent* entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name.startsWith('.')) continue;
-        bool isFolder = entry->d_type == DT_DIR;
-        FolderId id;
-        if (entry->d_type == DT_DIR || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-            struct stat st {};
-            // Follows links; a broken link stays a non-folder entry.
-            if (::fstatat(dirFd, entry->d_name, &st, 0) == 0) {
-                isFolder = S_ISDIR(st.st_mode);
-                id = FolderId{st.st_dev, st.st_ino};
+    const int dirFd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return;
+    alignas(dirent64) char block[32768];
+    for (;;) {
+        const ssize_t size = ::getdents64(dirFd, block, sizeof block);
+        if (size <= 0) break;
+        for (ssize_t at = 0; at < size;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(block + at);
+            at += entry->d_reclen;
+            if (entry->d_name[0] == '.') continue;
+            bool isFolder = entry->d_type == DT_DIR;
+            FolderId id;
+            if (entry->d_type == DT_DIR || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+                struct stat st {};
+                // Follows links; a broken link stays a non-folder entry.
+                if (::fstatat(dirFd, entry->d_name, &st, 0) == 0) {
+                    isFolder = S_ISDIR(st.st_mode);
+                    id = FolderId{st.st_dev, st.st_ino};
+                }
             }
+            visit(QByteArray(entry->d_name), isFolder, id);
         }
-        visit(name, isFolder, id);
     }
-    ::closedir(dir);
+    ::close(dirFd);
 }
 
 }  // namespace

@@ -4,17 +4,17 @@
 #include "DatabaseError.h"
 #include "FileNames.h"
 #include "PlainText.h"
+#include "SqliteStatement.h"
 #include "Unit_DM.h"
 #include "library_texts.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QThread>
 
-#include <sqlite3.h>
+#include <algorithm>
 
 using FolderListing::Subfolder;
 
@@ -27,6 +27,9 @@ constexpr int kLevelsBelowArtist = 3;
 // (an error, a crash, a kill) keeps every folder entered before the last few
 // milliseconds, without paying for a commit after every small folder.
 constexpr qint64 kCommitIntervalMs = 10;
+
+// SQLite's own setting, restored after the build.
+constexpr int kDefaultWalAutoCheckpoint = 1000;
 
 QStringList DisplayPaths(const QList<Subfolder>& folders) {
     QStringList paths;
@@ -42,51 +45,14 @@ QList<QByteArray> MatchingFiles(const QByteArray& folder, const QList<QByteArray
     return FolderListing::ListMatchingFiles(folder + pattern);
 }
 
-// The song append on the connection's own SQLite handle: the hot path of a
-// build, one row per file. Values are bound as the SQL module binds them (text
-// from UTF-16, integers as 64-bit, a non-UTF-8 path as a blob), so the rows
-// are the same; only the per-row conversions of the module are left out.
-class SongAppend {
-public:
-    SongAppend(const QSqlDatabase& db, const QString& sql, QString databasePath)
-        : databasePath_(std::move(databasePath)) {
-        const QVariant handle = db.driver()->handle();
-        if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) Raise("no SQLite handle");
-        db_ = *static_cast<sqlite3* const*>(handle.constData());
-        const QByteArray text = sql.toUtf8();
-        if (!db_ || sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &statement_, nullptr) != SQLITE_OK)
-            Raise("Unable to execute statement");
-    }
-    ~SongAppend() { sqlite3_finalize(statement_); }
-    SongAppend(const SongAppend&) = delete;
-    SongAppend& operator=(const SongAppend&) = delete;
+bool IsAscii(QByteArrayView bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
 
-    void run(const QByteArray& path, const QString& title, qint64 artist, qint64 genre, qint64 serial) {
-        sqlite3_reset(statement_);
-        if (SongPathValue(path).typeId() == QMetaType::QString) {
-            sqlite3_bind_text(statement_, 1, path.constData(), int(path.size()), SQLITE_STATIC);
-        } else {
-            sqlite3_bind_blob(statement_, 1, path.constData(), int(path.size()), SQLITE_STATIC);
-        }
-        sqlite3_bind_text16(statement_, 2, title.utf16(), int(title.size() * sizeof(char16_t)), SQLITE_STATIC);
-        sqlite3_bind_int64(statement_, 3, artist);
-        sqlite3_bind_int64(statement_, 4, genre);
-        sqlite3_bind_int64(statement_, 5, serial);
-        const int result = sqlite3_step(statement_);
-        sqlite3_clear_bindings(statement_);
-        if (result != SQLITE_DONE) Raise("Unable to fetch row");
-    }
-
-private:
-    [[noreturn]] void Raise(const char* what) const {
-        const QString detail = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString();
-        throw DatabaseError(TDM::errorText(
-            QSqlError(QString::fromLatin1(what), detail, QSqlError::StatementError), databasePath_));
-    }
-
-    QString databasePath_;
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* statement_ = nullptr;
+// Resets a statement when a run of it ends, by an error too.
+struct ResetAtEnd {
+    SqliteStatement& statement;
+    ~ResetAtEnd() { statement.reset(); }
 };
 
 }  // namespace
@@ -102,15 +68,21 @@ struct LibraryScan::Session {
           itemPattern(FileNames::encode(Plain(LibraryTexts::FolderItemPattern))),
           itemTail(FileNames::encode(Plain(LibraryTexts::FolderItemTail))),
           dvdFolderName(Plain(LibraryTexts::DvdFolderName)),
-          genreByName(dm.prepare(Plain(LibraryTexts::SqlGenreByName))),
-          genreAppend(dm.prepare(Plain(LibraryTexts::SqlGenreAppend))),
-          genreNumbers(dm.prepare(Plain(LibraryTexts::SqlGenreNumbers))),
-          artistAppend(dm.prepare(Plain(LibraryTexts::SqlArtistAppend))),
-          artistNumbers(dm.prepare(Plain(LibraryTexts::SqlArtistNumbers))),
+          genreByName(db, Plain(LibraryTexts::SqlGenreByName), dm.databasePath()),
+          genreAppend(db, Plain(LibraryTexts::SqlGenreAppend), dm.databasePath()),
+          genreNumbers(db, Plain(LibraryTexts::SqlGenreNumbers), dm.databasePath()),
+          artistAppend(db, Plain(LibraryTexts::SqlArtistAppend), dm.databasePath()),
+          artistNumbers(db, Plain(LibraryTexts::SqlArtistNumbers), dm.databasePath()),
           songAppend(db, Plain(LibraryTexts::SqlSongAppend), dm.databasePath()) {
+        // The log is copied into the file once, when the build leaves
+        // write-ahead mode, instead of every thousand pages with disk syncs.
+        SetWalAutoCheckpoint(db, 0);
         begin();
     }
-    ~Session() { commit(); }
+    ~Session() {
+        commit();
+        SetWalAutoCheckpoint(db, kDefaultWalAutoCheckpoint);
+    }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
@@ -134,12 +106,12 @@ struct LibraryScan::Session {
     QByteArray itemPattern;
     QByteArray itemTail;
     QString dvdFolderName;
-    QSqlQuery genreByName;
-    QSqlQuery genreAppend;
-    QSqlQuery genreNumbers;
-    QSqlQuery artistAppend;
-    QSqlQuery artistNumbers;
-    SongAppend songAppend;
+    SqliteStatement genreByName;
+    SqliteStatement genreAppend;
+    SqliteStatement genreNumbers;
+    SqliteStatement artistAppend;
+    SqliteStatement artistNumbers;
+    SqliteStatement songAppend;
     QElapsedTimer sinceCommit;
     bool inTransaction = false;
 };
@@ -161,9 +133,19 @@ void LibraryScan::Pause(int ms) const {
 
 void LibraryScan::ClearLibrary() {
     dm_.reconnect();
-    dm_.execSql(Plain(LibraryTexts::SqlClearSongs));
-    dm_.execSql(Plain(LibraryTexts::SqlClearArtists));
-    dm_.execSql(Plain(LibraryTexts::SqlClearGenres));
+    // One commit (one set of disk syncs) for the three tables; a failure
+    // leaves all three as they were.
+    QSqlDatabase db = dm_.A22D1O1Cao1n1();
+    const bool inTransaction = db.transaction();
+    try {
+        dm_.execSql(Plain(LibraryTexts::SqlClearSongs));
+        dm_.execSql(Plain(LibraryTexts::SqlClearArtists));
+        dm_.execSql(Plain(LibraryTexts::SqlClearGenres));
+    } catch (...) {
+        if (inTransaction) db.rollback();
+        throw;
+    }
+    if (inTransaction && !db.commit()) throw DatabaseError(TDM::errorText(db.lastError(), dm_.databasePath()));
     dm_.disconnect();
 }
 
@@ -225,14 +207,16 @@ void LibraryScan::ScanGenreFolder(const Subfolder& genre) {
     const QString name = NameText(FolderListing::OwnName(genre.path));
     ArtistNumber = 0;
 
-    s.genreByName.bindValue(0, name);
-    dm_.execPrepared(s.genreByName);
-    const bool known = s.genreByName.next();
-    s.genreByName.finish();
+    bool known = false;
+    {
+        ResetAtEnd reset{s.genreByName};
+        s.genreByName.bindText(1, name);
+        known = s.genreByName.step();
+    }
     if (!known) {
         try {
-            s.genreAppend.bindValue(0, name);
-            dm_.execPrepared(s.genreAppend);
+            s.genreAppend.bindText(1, name);
+            s.genreAppend.execute();
         } catch (const DatabaseError&) {
             // Ignored: the lookup below finds an older row of the name, or none.
         }
@@ -255,9 +239,9 @@ void LibraryScan::ScanArtistFolder(const Subfolder& artist) {
     Session& s = session();
     const QString name = NameText(FolderListing::OwnName(artist.path));
     try {
-        s.artistAppend.bindValue(0, name);
-        s.artistAppend.bindValue(1, GenreNumber);
-        dm_.execPrepared(s.artistAppend);
+        s.artistAppend.bindText(1, name);
+        s.artistAppend.bindInteger(2, GenreNumber);
+        s.artistAppend.execute();
     } catch (const DatabaseError&) {
         // Ignored: the lookup below finds an older row of the name, or none.
     }
@@ -288,18 +272,17 @@ QList<Subfolder> LibraryScan::OffPath(QList<Subfolder> subfolders) const {
 
 // Walks the rows of a lookup by name and takes the number of the first row
 // whose name equals name exactly; fallback when none does.
-qint64 LibraryScan::NumberOf(QSqlQuery& lookup, const QString& name, const QString& numberColumn, qint64 fallback) {
-    lookup.bindValue(0, name);
-    dm_.execPrepared(lookup);
-    qint64 number = fallback;
-    while (lookup.next()) {
-        if (lookup.value(session().colName).toString() == name) {
-            number = lookup.value(numberColumn).toLongLong();
-            break;
-        }
+qint64 LibraryScan::NumberOf(SqliteStatement& lookup, const QString& name, const QString& numberColumn,
+                             qint64 fallback) {
+    ResetAtEnd reset{lookup};
+    const int nameAt = lookup.columnIndex(session().colName);
+    const int numberAt = lookup.columnIndex(numberColumn);
+    if (nameAt < 0) return fallback;
+    lookup.bindText(1, name);
+    while (lookup.step()) {
+        if (lookup.columnText(nameAt) == name) return numberAt < 0 ? 0 : lookup.columnInteger(numberAt);
     }
-    lookup.finish();
-    return number;
+    return fallback;
 }
 
 bool LibraryScan::IsFilteredExtension(const QString& ext) const {
@@ -314,9 +297,26 @@ void LibraryScan::AddSongs(const QByteArray& folder, const QList<QByteArray>& na
     Session& s = session();
     if (names.isEmpty()) return;
 
-    auto appendSong = [&](const QByteArray& path, const QString& title) {
+    // Paths and titles of plain ASCII names are stored as their bytes, which is
+    // what their decoded text would store; other names go through the decoding.
+    auto appendSong = [&](const QByteArray& path, QByteArrayView titleBytes) {
         ++SongCounter;
-        s.songAppend.run(path, title, ArtistNumber, GenreNumber, SongCounter);
+        ResetAtEnd reset{s.songAppend};
+        if (IsAscii(path) || SongPathValue(path).typeId() == QMetaType::QString) {
+            s.songAppend.bindUtf8(1, path);
+        } else {
+            s.songAppend.bindBlob(1, path);
+        }
+        const QString title = IsAscii(titleBytes) ? QString() : NameText(titleBytes.toByteArray());
+        if (title.isNull()) {
+            s.songAppend.bindUtf8(2, titleBytes);
+        } else {
+            s.songAppend.bindText(2, title);
+        }
+        s.songAppend.bindInteger(3, ArtistNumber);
+        s.songAppend.bindInteger(4, GenreNumber);
+        s.songAppend.bindInteger(5, SongCounter);
+        s.songAppend.step();
     };
 
     if (MatchingFiles(folder, names, s.itemPattern).isEmpty()) {
@@ -328,7 +328,7 @@ void LibraryScan::AddSongs(const QByteArray& folder, const QList<QByteArray>& na
             if (IsFilteredExtension(ext)) continue;
             path.truncate(folderLength);
             path.append(name);
-            appendSong(path, NameText(dot < 0 ? name : name.left(dot)));
+            appendSong(path, dot < 0 ? QByteArrayView(name) : QByteArrayView(name).first(dot));
         }
     } else {
         // A DVD folder is one item: its VIDEO_TS.IFO (found whatever its
@@ -341,7 +341,7 @@ void LibraryScan::AddSongs(const QByteArray& folder, const QList<QByteArray>& na
             titleFolder.lastIndexOf('/') > 0) {
             titleFolder.truncate(titleFolder.lastIndexOf('/'));
         }
-        appendSong(itemPath, NameText(FolderListing::OwnName(titleFolder)));
+        appendSong(itemPath, FolderListing::OwnName(titleFolder));
     }
     s.commitWhenDue();
 }

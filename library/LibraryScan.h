@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class SqliteStatement;
 class TDM;
 
 // Where a build is, for the builder window's lists (all optional).
@@ -73,7 +74,7 @@ private:
     QList<FolderListing::Subfolder> EnterFolder(const QByteArray& folder);
     void AddSongs(const QByteArray& folder, const QList<QByteArray>& names);
     QList<FolderListing::Subfolder> OffPath(QList<FolderListing::Subfolder> subfolders) const;
-    qint64 NumberOf(QSqlQuery& lookup, const QString& name, const QString& numberColumn, qint64 fallback);
+    qint64 NumberOf(SqliteStatement& lookup, const QString& name, const QString& numberColumn, qint64 fallback);
     Session& session();
     void Pause(int ms) const;
 

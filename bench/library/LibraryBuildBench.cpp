@@ -135,6 +135,7 @@ int main(int argc, char** argv) {
         scan.setPauses(false);
         timer.restart();
         scan.ClearLibrary();
+        const double empty = Seconds(timer);
         const bool compacted = LibraryScan::Compact(appFolder, QStringLiteral("MovieDataBaseEN.db"));
         const double prepare = Seconds(timer);
         scan.OpenForScan();
@@ -142,8 +143,8 @@ int main(int argc, char** argv) {
         scan.FinishScan();
         builds.push_back(Seconds(timer));
         songs = scan.SongCounter;
-        std::printf("run %d: find %.3f s, build %.3f s (empty + compact %.3f s%s), %d songs\n", run, finds.back(),
-                    builds.back(), prepare, compacted ? "" : ", compaction FAILED", songs);
+        std::printf("run %d: find %.3f s, build %.3f s (empty %.3f s, compact %.3f s%s), %d songs\n", run,
+                    finds.back(), builds.back(), empty, prepare - empty, compacted ? "" : " FAILED", songs);
     }
     std::printf("pauses the window adds on top: %.3f s\n", 0.020 + 0.005 * (genres + genres * artists));
 
