@@ -5,29 +5,7 @@
 
 #include <QAction>
 
-#include <dirent.h>
-
 namespace {
-
-// name in folder, matched exactly first and then without regard to case;
-// empty when there is no such file. The folder is listed on its real bytes.
-QString FindFileIgnoringCase(const QString& folder, const QString& name) {
-    const QString exact = folder + u'/' + name;
-    if (FileNames::isExistingFile(exact)) return exact;
-    DIR* dir = ::opendir(FileNames::encode(folder.isEmpty() ? QStringLiteral("/") : folder).constData());
-    if (dir == nullptr) return {};
-    QString found;
-    while (const dirent* entry = ::readdir(dir)) {
-        const QString entryName = FileNames::decode(QByteArray(entry->d_name));
-        const QString candidate = folder + u'/' + entryName;
-        if (entryName.compare(name, Qt::CaseInsensitive) == 0 && FileNames::isExistingFile(candidate)) {
-            found = candidate;
-            break;
-        }
-    }
-    ::closedir(dir);
-    return found;
-}
 
 // The folder part without its trailing "/" ("" for the root, "." for a bare name).
 QString FolderOf(const QString& path) {
@@ -54,11 +32,11 @@ QString FileToProbe(const PlayerState& state, const QString& itemPath) {
     QString path = itemPath;
     if (state.CdgMode || state.LrcMode || state.KarMode) {
         const QString companion = NameOf(path.left(qMax<qsizetype>(path.size() - 4, 0)) + QStringLiteral(".MP3"));
-        path = FindFileIgnoringCase(FolderOf(path), companion);
+        path = FileNames::findIgnoringCase(FolderOf(path), companion);
         if (path.isEmpty()) return {};
     }
     if (NameOf(path).toUpper() == QStringLiteral("VIDEO_TS.IFO")) {
-        const QString vob = FindFileIgnoringCase(FolderOf(path), QStringLiteral("VTS_01_1.VOB"));
+        const QString vob = FileNames::findIgnoringCase(FolderOf(path), QStringLiteral("VTS_01_1.VOB"));
         path = vob.isEmpty() ? FolderOf(path) + QStringLiteral("/VTS_01_1.VOB") : vob;
     }
     return path;

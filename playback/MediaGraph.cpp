@@ -2,6 +2,9 @@
 
 #include "FileNames.h"
 #include "GraphErrorCodes.h"
+#include "KaraokeFont.h"
+#include "KaraokeItem.h"
+#include "KaraokeVisualizer.h"
 
 #include <gst/audio/streamvolume.h>
 #include <gst/gst.h>
@@ -294,11 +297,27 @@ void MediaGraph::restoreDecoderRanks() {
 bool MediaGraph::hasAudioFilterElements() const { return audioFiltersInGraph_; }
 
 void MediaGraph::renderFile(const QString& path) {
+    karaokeScreen_.reset();
+    QString audio = path;
+    if (const KaraokeKind kind = KaraokeKindOf(path); kind != KaraokeKind::None) {
+        std::optional<KaraokeRendering> item = PrepareKaraokeItem(path, kind, KaraokeLyricFont());
+        if (!item) {
+            throw MediaGraphError(QStringLiteral("The karaoke item or its audio file could not be found."),
+                                  GraphErrorCode::make(GraphErrorCode::Resource, GST_RESOURCE_ERROR_NOT_FOUND));
+        }
+        audio = item->audioPath;
+        karaokeScreen_ = std::move(item->screen);
+    }
     // The URI carries the name's real bytes, so names that are not UTF-8 play too.
-    renderUri(path.isEmpty() ? path : QString::fromLatin1(FileNames::toUri(path)));
+    renderPrepared(audio.isEmpty() ? audio : QString::fromLatin1(FileNames::toUri(audio)));
 }
 
 void MediaGraph::renderUri(const QString& uri) {
+    karaokeScreen_.reset();
+    renderPrepared(uri);
+}
+
+void MediaGraph::renderPrepared(const QString& uri) {
     if (!pipeline_) throw MediaGraphError(QStringLiteral("The graph is not active."), GraphErrorCode::NotActive);
     try {
         preroll(uri);
@@ -315,10 +334,25 @@ void MediaGraph::renderUri(const QString& uri) {
     applyStreamVolume();
 }
 
+// A karaoke picture goes in as playbin's visualisation, which playbin shows
+// for a stream without video of its own.
+void MediaGraph::applyKaraokeScreen() {
+    constexpr guint PlayFlagVis = 1u << 3;  // GST_PLAY_FLAG_VIS
+    guint flags = 0;
+    g_object_get(pipeline_, "flags", &flags, nullptr);
+    if (karaokeScreen_) {
+        g_object_set(pipeline_, "vis-plugin", MakeKaraokeVisualizer(karaokeScreen_), "flags", flags | PlayFlagVis,
+                     nullptr);
+    } else {
+        g_object_set(pipeline_, "vis-plugin", nullptr, "flags", flags & ~PlayFlagVis, nullptr);
+    }
+}
+
 void MediaGraph::preroll(const QString& uri) {
     gst_element_set_state(pipeline_, GST_STATE_NULL);  // a second render starts afresh
     flushBus(pipeline_);
     appliedRate_ = 1.0;
+    applyKaraokeScreen();
     g_object_set(pipeline_, "uri", uri.toUtf8().constData(), nullptr);
 
     const GstStateChangeReturn result = gst_element_set_state(pipeline_, GST_STATE_PAUSED);

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -81,6 +82,11 @@ public:
     // it. An attached audio filter that refuses the item is left out and the
     // item rendered again without it. Afterwards the graph is Stopped and the
     // stored rate and stream volume are applied again.
+    //
+    // CDG and LRC items play their companion audio file with the graphics or
+    // lyrics drawn beside it as video, KAR items their MIDI song with its
+    // lyrics; a CDG or LRC item without its audio file raises the error of a
+    // missing file.
     void renderFile(const QString& path);
     // Renders a URI (used for DVDs: dvd://<folder>).
     void renderUri(const QString& uri);
@@ -138,7 +144,9 @@ private:
     void handleBusMessage(GstMessage* message);
     void buildPipeline(bool withAudioFilters);
     void releasePipeline();
+    void renderPrepared(const QString& uri);
     void preroll(const QString& uri);
+    void applyKaraokeScreen();
     void changeState(int target, const char* refusal);  // target: a GstState
     void applyRate();
     void applyStreamVolume();
@@ -161,4 +169,5 @@ private:
     std::vector<GraphFilter*> attached_;
     std::vector<GraphFilter*> placed_;       // components whose elements are in the graph
     std::vector<QString> raisedFactories_;   // decoder ranks raised by this graph
+    std::shared_ptr<class KaraokeScreen> karaokeScreen_;  // the picture beside the item's audio, if any
 };

@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 namespace FileNames {
@@ -81,6 +82,24 @@ QByteArray toUri(const QString& name) {
     if (!bytes.startsWith('/')) bytes = encode(QDir::currentPath()) + '/' + bytes;
     // Percent-encode everything but the unreserved characters and "/".
     return QByteArray("file://") + bytes.toPercentEncoding("/");
+}
+
+QString findIgnoringCase(const QString& folder, const QString& name) {
+    const QString exact = folder + u'/' + name;
+    if (isExistingFile(exact)) return exact;
+    DIR* dir = ::opendir(encode(folder.isEmpty() ? QStringLiteral("/") : folder).constData());
+    if (dir == nullptr) return {};
+    QString found;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QString entryName = decode(QByteArray(entry->d_name));
+        const QString candidate = folder + u'/' + entryName;
+        if (entryName.compare(name, Qt::CaseInsensitive) == 0 && isExistingFile(candidate)) {
+            found = candidate;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
 }
 
 }  // namespace FileNames

@@ -14,6 +14,9 @@ QByteArray encode(const QString& name);
 
 // The file exists and is not a directory (checked on the real bytes).
 bool isExistingFile(const QString& name);
+// name in folder, matched exactly first and then without regard to case;
+// empty when there is no such file. The folder is listed on its real bytes.
+QString findIgnoringCase(const QString& folder, const QString& name);
 // A file:// URI for the real bytes of the name (for GStreamer).
 QByteArray toUri(const QString& name);
 
