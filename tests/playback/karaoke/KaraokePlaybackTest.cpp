@@ -154,6 +154,46 @@ TEST_F(KaraokePlaybackTest, CdgTilesAppearAtTheirTimesBesideTheCompanionMp3) {
     EXPECT_GE(recorder.frames().size(), 60u);  // 25 a second
 }
 
+TEST_F(KaraokePlaybackTest, GraphSeeksACdgItemForwardAndBack) {
+    setSinks(true);
+    writeFile(dir.path() + QStringLiteral("/seek.cdg"), drawingCdg(4));
+    song(QStringLiteral("seek.mp3"), 4.0);
+    MediaGraph graph;
+    FrameRecorder recorder({{10 * 6 + 3, 5 * 12 + 6}, {20 * 6 + 3, 10 * 12 + 6}});
+    graph.setActive(true);
+    graph.renderFile(dir.path() + QStringLiteral("/seek.cdg"));
+    recorder.attach(graph.pipeline());
+    graph.run();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return graph.positionNs() > 200000000; }, 5000));
+    EXPECT_NEAR(graph.durationNs() / 1e9, 4.0, 0.1);
+
+    // The first frame after each seek shows the screen of its new time.
+    const struct {
+        double seconds;
+        uint32_t first, second;
+    } seeks[] = {{2.5, Green, Blue}, {0.5, Red, Red}, {1.5, Green, Red}};
+    for (const auto& s : seeks) {
+        const size_t seen = recorder.frames().size();
+        ASSERT_TRUE(graph.seekNs(int64_t(s.seconds * 1e9))) << s.seconds;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const auto frames = recorder.frames();
+                for (size_t i = seen; i < frames.size(); ++i)
+                    if (std::abs(frames[i].seconds - s.seconds) < 0.05) return true;
+                return false;
+            },
+            5000))
+            << s.seconds;
+        const auto frames = recorder.frames();
+        for (size_t i = seen; i < frames.size(); ++i) {
+            if (std::abs(frames[i].seconds - s.seconds) >= 0.05) continue;
+            EXPECT_EQ(frames[i].samples[0], s.first) << s.seconds;
+            EXPECT_EQ(frames[i].samples[1], s.second) << s.seconds;
+            break;
+        }
+    }
+}
+
 TEST_F(KaraokePlaybackTest, LrcShowsTheLineOfEachMoment) {
     const LyricLines lines = {{500, QStringLiteral("第一句")}, {1500, QStringLiteral("Second line")},
                               {2500, QStringLiteral("第三句 third")}};
