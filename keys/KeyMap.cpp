@@ -1,6 +1,7 @@
 #include "KeyMap.h"
 
 #include "KeyFile.h"
+#include "UserDataFolder.h"
 
 #include <utility>
 
@@ -49,7 +50,7 @@ KeyBinding KeyNameToCode(const QString& word) {
 }
 
 void LoadRemoteKeys(PlayerState& state) {
-    const std::optional<KeyFileValues> values = ReadKeyFileValues(state.AppFolder);
+    const std::optional<KeyFileValues> values = ReadKeyFileValues(UserDataFolder::of(state));
     if (!values) return;
     for (std::size_t i = 0; i < KeyCommandCount; ++i)
         state.KeyMap[i] = KeyNameToCode(TrimBlanks((*values)[i]));

@@ -7,6 +7,7 @@
 #include "TreeIcons.h"
 #include "Unit_Automake.h"
 #include "Unit_DM.h"
+#include "UserDataFolder.h"
 #include "library_texts.h"
 
 #include <QCoreApplication>
@@ -133,7 +134,7 @@ void LibraryTree::UpdateMovielist() {
 }
 
 void LibraryTree::LoadGenres() {
-    dm_.connectForTreeLoad(state_.AppFolder);
+    dm_.connectForTreeLoad(UserDataFolder::of(state_));
     state_.TreeSongCount = 0;
     state_.TreeSongPaths.clear();
     state_.TreeSongTitles.clear();

@@ -9,6 +9,7 @@
 #include "PlayerState.h"
 #include "UnitSample.h"
 #include "Unit_DM.h"
+#include "UserDataFolder.h"
 #include "library_texts.h"
 
 #include <QApplication>
@@ -93,7 +94,7 @@ TForm_Auto::TForm_Auto(QWidget* mainWindow, TDM& dm, PlayerState& state, QTimer*
     };
 
     // FormCreate: the stored filter, then the associations timer.
-    filterPath_ = FilterSettings::Find(state_.AppFolder);
+    filterPath_ = FilterSettings::Find(UserDataFolder::of(state_));
     state_.FoundPath = filterPath_;
     ListBox_Filter->addItems(FilterSettings::Load(filterPath_));
     Timer1->start();
@@ -298,7 +299,7 @@ void TForm_Auto::RunBuild() {
     state_.TreeLoading = true;
     QCoreApplication::processEvents();
     Lab_infor->setText(QStringLiteral("Error"));
-    if (LibraryScan::Compact(state_.AppFolder, state_.DbFileName)) {
+    if (LibraryScan::Compact(UserDataFolder::of(state_), state_.DbFileName)) {
         Lab_infor->setText(Plain(LibraryTexts::MsgCompacted));
     } else {
         QApplication::beep();

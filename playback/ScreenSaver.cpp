@@ -16,8 +16,6 @@ ScreenSaver::ScreenSaver(QObject* parent) : QObject(parent) {}
 
 ScreenSaver::~ScreenSaver() { switchOn(); }
 
-// Only a bus that is already there: asking for the session bus without one
-// could launch a bus daemon of our own.
 bool ScreenSaver::sessionBusExists() {
     if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return true;
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");

@@ -18,8 +18,11 @@ public:
 
     bool isInhibited() const { return cookie_ != 0; }
 
-private:
+    // Whether a session bus is already there (asking for one without it
+    // could launch a bus daemon of our own).
     static bool sessionBusExists();
+
+private:
 
     uint cookie_ = 0;
     bool pending_ = false;      // an inhibit call awaits its reply

@@ -3,12 +3,14 @@
 #include <gst/gst.h>
 
 #include <QCoreApplication>
+#include <QIcon>
 
 #include "AppStyle.h"
 #include "BalancerFilter.h"
 #include "FileNames.h"
 #include "LyrafilmMain.h"
 #include "LyraApplication.h"
+#include "MprisService.h"
 #include "SingleInstance.h"
 #include "Unit_DM.h"
 
@@ -40,6 +42,11 @@ int AppMain(int argc, char** argv) {
     RegisterBalancerElement();
     LyraApplication app(argc, argv);
     ApplyAppStyle(app);
+    // The desktop matches the windows to the installed desktop entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("lyrabox"));
+    QIcon icon;
+    for (int size : {32, 64, 256}) icon.addFile(QStringLiteral(":/icons/lyrabox-%1.png").arg(size));
+    QApplication::setWindowIcon(icon);
     const QStringList params = fileParameters(argc, argv);
     instance.listen();
 
@@ -47,6 +54,8 @@ int AppMain(int argc, char** argv) {
     TForm_Main form(params);
     QObject::connect(&instance, &SingleInstance::comeToFront, &form, &TForm_Main::ComeToFront);
     QObject::connect(&instance, &SingleInstance::copyData, &form, &TForm_Main::CopyData);
+    MprisService mpris(*form.mpris);
+    mpris.registerOnSessionBus();  // no session bus: the player works without it
     form.show();
     return app.exec();
 }

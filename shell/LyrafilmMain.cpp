@@ -47,10 +47,12 @@
 #include "KaraokeDisplaySettings.h"
 #include "MediaGraph.h"
 #include "MessageBoxes.h"
+#include "MprisPlayer.h"
 #include "PlainText.h"
 #include "PlayQueue.h"
 #include "StatusPanels.h"
 #include "TextKeys.h"
+#include "UserDataFolder.h"
 #include "shell_second_texts.h"
 #include "shell_texts.h"
 
@@ -102,6 +104,7 @@ TForm_Main::TForm_Main(const QStringList& parameters, QWidget* parent)
         [this](int ch) { return queue->epGrid_ListKeyPress(ch); });
     speed = std::make_unique<SpeedControl>(state, *MsPlayer1, *this);
     pictures = new FolderPictures(PicShow, this);
+    mpris = new MprisPlayer(state, *queue, *MsPlayer1, *sequencer, *position, *this, [this] { ComeToFront(); }, this);
     connectCommands();
     connectPlayback();
     connectLibrary();
@@ -265,6 +268,11 @@ void TForm_Main::connectPlayback() {
     connect(Btn_Lowplay, &QPushButton::clicked, this, &TForm_Main::Btn_LowplayClick);
     // TrackBar_VolumeChange
     connect(TrackBar_Volume, &QSlider::valueChanged, this, [this](int level) { ApplyVolume(level); });
+    // The screen saver is kept off while playing (the watchdog) and back on
+    // as soon as playback pauses, stops or the queue ends.
+    connect(mpris, &MprisPlayer::statusChanged, this, [this](MprisPlayer::Status status) {
+        if (status != MprisPlayer::Status::Playing) sequencer->screenSaver().switchOn();
+    });
     connect(TrackBar_Main, &QSlider::sliderPressed, position, &PositionControl::TrackBar_MainMouseDown);
     connect(TrackBar_Main, &QSlider::sliderReleased, this,
             [this] { position->TrackBar_MainMouseUp(TrackBar_Main->value()); });
@@ -368,6 +376,9 @@ void TForm_Main::FormCreate() {
     // Pixel scaling to the screen is Qt's own high-DPI handling.
     state.TreeSongCount = 0;
     state.AppFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    QString dataError;
+    state.UserDataFolder = UserDataFolder::prepare(state.AppFolder, &dataError);
+    if (!dataError.isEmpty()) qWarning("%s", qUtf8Printable(dataError));
     resize(kCreatedWidth, height());
     NotebookPlay->setCurrentIndex(0);
     state.TextKey = QString::fromLatin1(TextKeys::TextKey);
@@ -408,7 +419,7 @@ void TForm_Main::FormShow() {
     KaraokeDisplaySettings::write();
 
     state.FoundPath.clear();
-    const QString welcome = state.AppFolder + QStringLiteral("Logoend.avi");
+    const QString welcome = UserDataFolder::programFilesFolder(state.AppFolder) + QStringLiteral("Logoend.avi");
     if (FileNames::isExistingFile(welcome)) state.FoundPath = welcome;
     if (!state.FoundPath.isEmpty()) {
         MsPlayer1->setActive(true);
@@ -470,7 +481,7 @@ void TForm_Main::contextMenuEvent(QContextMenuEvent* event) { menus.PopMenu_Main
 void TForm_Main::MMExit1Click() { close(); }
 
 void TForm_Main::MMenu_HelpClick() {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(state.AppFolder + QStringLiteral("Index.htm")));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(UserDataFolder::programFilesFolder(state.AppFolder) + QStringLiteral("Index.htm")));
 }
 
 void TForm_Main::MMenuPropertiesClick() {
@@ -519,7 +530,7 @@ void TForm_Main::TPlaySongTimer() {
         return;
     }
     state.FoundPath.clear();
-    const QString clip = state.AppFolder + Plain(ShellTexts::StartupClip);
+    const QString clip = UserDataFolder::programFilesFolder(state.AppFolder) + Plain(ShellTexts::StartupClip);
     if (FileNames::isExistingFile(clip)) state.FoundPath = clip;
     if (!state.FoundPath.isEmpty()) {
         MsPlayer1->setActive(false);

@@ -32,6 +32,7 @@ class KeyDispatcher;
 class KeyDispatchFilter;
 class TBalancer;
 class MediaGraph;
+class MprisPlayer;
 class PlayQueue;
 class PositionControl;
 class Sequencer;
@@ -144,6 +145,8 @@ public:
     PlayQueue* queue = nullptr;
     Sequencer* sequencer = nullptr;
     PositionControl* position = nullptr;
+    // The player as the desktop's media controls see it (MprisService puts it on the bus).
+    MprisPlayer* mpris = nullptr;
     AudioStreams* streams = nullptr;
     TBalancer* Bal_KTV1 = nullptr;
     LibraryTree* libraryTree = nullptr;

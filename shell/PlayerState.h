@@ -39,6 +39,10 @@ struct PlayerState {
     bool TreeLoading = false;
 
     QString AppFolder;   // executable's folder with a trailing "/"
+    // Folder of the user's files (library, key file, builder settings) with a
+    // trailing "/", set at start-up; empty means AppFolder. Read it through
+    // UserDataFolder::of.
+    QString UserDataFolder;
     QString TextKey;     // key text of the enciphered texts
     QString DbFileName;  // library database file name
     QString FoundPath;   // last search result for a program file in AppFolder
