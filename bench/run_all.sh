@@ -104,7 +104,7 @@ awk -F, '
     for (size in ours) {
       bytes = size + 0
       label = bytes >= 1048576 ? bytes / 1048576 "MiB" : bytes / 1024 "KiB"
-      printf "FIGURE balancer_%s_ns %s %s\n", label, ours[size], ref[size]
+      printf "FIGURE balancer_%s_ns %s %s %.4f\n", label, ours[size], ref[size], ours[size] / ref[size]
     }
   }' "$scratch/balancer.csv" >>"$figures"
 run "start-up" env HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/runtime" \
@@ -116,7 +116,8 @@ cpu_model=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
 memory=$(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)
 echo
 echo "Lyrabox benchmarks, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $cpu_model, $memory, $build_type build"
-echo "Medians of $runs runs ($cpu_runs for playback cost, ${media_seconds} s media); ratio = ours / reference."
+echo "Medians of $runs runs ($cpu_runs for playback cost, ${media_seconds} s media); ratio = median of the"
+echo "per-run ratios ours / reference (each pair measured in the same run); balancer: ratio of the medians."
 echo
 awk '
   BEGIN {
@@ -141,8 +142,8 @@ awk '
     split(spec[$2], s, "|")
     label = s[1] == "" ? $2 : s[1]
     ours = sprintf("%.3g %s", $3, s[2]); ref = $4 > 0 ? sprintf("%.3g %s", $4, s[2]) : "-"
-    ratio = $4 > 0 ? sprintf("%.2f", $3 / $4) : "-"
+    ratio = $4 > 0 ? sprintf("%.2f", $5) : "-"
     target = s[4] > 0 ? sprintf("<= %.1f", s[4]) : "none"
-    result = s[4] > 0 ? ($3 / $4 <= s[4] ? "PASS" : "FAIL") : "reported"
+    result = s[4] > 0 ? ($5 <= s[4] ? "PASS" : "FAIL") : "reported"
     printf fmt, label, ours, ref, s[3], ratio, target, result
   }' "$figures"

@@ -9,7 +9,7 @@
 //     load (UpdateMovielist into an offscreen QTreeWidget);
 // and the memory the loaded tree holds (heap in use and resident size, before
 // and after the first load). Prints per-run figures and the medians as
-// "FIGURE <name> <ours> <reference>" lines.
+// FIGURE lines (see bench::PrintFigure).
 #include "BenchSupport.h"
 #include "LibraryScan.h"
 #include "LibraryTree.h"
@@ -140,11 +140,14 @@ int main(int argc, char** argv) {
         const double prepare = Seconds(timer);
         scan.OpenForScan();
         scan.ScanMainFolders({main});
+        const double scanned = Seconds(timer);
         scan.FinishScan();
         builds.push_back(Seconds(timer));
         songs = scan.SongCounter;
-        std::printf("run %d: find %.3f s, build %.3f s (empty %.3f s, compact %.3f s%s), %d songs\n", run,
-                    finds.back(), builds.back(), empty, prepare - empty, compacted ? "" : " FAILED", songs);
+        std::printf("run %d: find %.3f s, build %.3f s (empty %.3f s, compact %.3f s%s, scan %.3f s, finish %.3f s), "
+                    "%d songs\n",
+                    run, finds.back(), builds.back(), empty, prepare - empty, compacted ? "" : " FAILED",
+                    scanned - prepare, builds.back() - scanned, songs);
     }
     std::printf("pauses the window adds on top: %.3f s\n", 0.020 + 0.005 * (genres + genres * artists));
 
@@ -174,9 +177,9 @@ int main(int argc, char** argv) {
         std::printf("run %d: sqlite3 read %.3f s, tree load %.3f s (%d songs)\n", run, reads.back(), loads.back(),
                     state.TreeSongCount);
     }
-    std::printf("FIGURE library_build_s %.3f %.3f\n", bench::Median(builds), bench::Median(finds));
-    std::printf("FIGURE tree_load_s %.3f %.3f\n", bench::Median(loads), bench::Median(reads));
-    std::printf("FIGURE tree_heap_MiB %.1f 0\n", heap);
-    std::printf("FIGURE tree_resident_MiB %.1f 0\n", resident);
+    bench::PrintFigure("library_build_s", builds, finds);
+    bench::PrintFigure("tree_load_s", loads, reads);
+    bench::PrintFigure("tree_heap_MiB", {heap});
+    bench::PrintFigure("tree_resident_MiB", {resident});
     return songs == genres * artists * files && state.TreeSongCount == songs ? 0 : 1;
 }

@@ -7,7 +7,7 @@
 //                                         gst-play-1.0, same sinks
 //   bench_playback play <file>           the child of `cpu`: plays one file
 //                                         through the graph as the player does
-// Each figure line reads "FIGURE <name> <ours> <reference>" (medians).
+// Figures are printed as FIGURE lines (see bench::PrintFigure).
 #include "BenchSupport.h"
 #include "Balancer.h"
 #include "BalancerFilter.h"
@@ -125,7 +125,7 @@ int ItemStart(const QString& file, int runs) {
         std::fprintf(stderr, "no first buffer within 10 s\n");
         return 1;
     }
-    std::printf("FIGURE item_start_ms %.1f %.1f\n", bench::Median(ours), bench::Median(reference));
+    bench::PrintFigure("item_start_ms", ours, reference);
     return 0;
 }
 
@@ -188,7 +188,7 @@ int CpuCost(const char* self, int runs, const std::vector<QString>& files) {
     }
     for (size_t i = 0; i < files.size(); ++i) {
         const QString name = files[i].section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0);
-        std::printf("FIGURE cpu_%s_s %.3f %.3f\n", qPrintable(name), bench::Median(ours[i]), bench::Median(reference[i]));
+        bench::PrintFigure("cpu_" + name.toStdString() + "_s", ours[i], reference[i]);
     }
     return 0;
 }

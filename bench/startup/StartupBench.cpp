@@ -6,7 +6,7 @@
 //       bare Qt program (this executable's own modes below).
 //   bench_startup window    a bare QMainWindow titled "Bench window"
 //   bench_startup core      a bare QCoreApplication that exits at once
-// Prints per-run figures and "FIGURE <name> <ours> <reference>" medians.
+// Prints per-run figures and FIGURE lines (see bench::PrintFigure).
 #include "BenchSupport.h"
 #include <QApplication>
 #include <QMainWindow>
@@ -154,9 +154,9 @@ int Measure(const std::string& self, int runs, const std::string& player, const 
                     run, o.shown.back(), o.settled.back(), o.second.back(), r.shown.back(), r.second.back());
     }
     XCloseDisplay(display);
-    std::printf("FIGURE startup_shown_ms %.0f %.0f\n", bench::Median(ours.shown), bench::Median(reference.shown));
-    std::printf("FIGURE startup_settled_ms %.0f %.0f\n", bench::Median(ours.settled), bench::Median(reference.settled));
-    std::printf("FIGURE second_start_ms %.0f %.0f\n", bench::Median(ours.second), bench::Median(reference.second));
+    bench::PrintFigure("startup_shown_ms", ours.shown, reference.shown);
+    bench::PrintFigure("startup_settled_ms", ours.settled, reference.settled);
+    bench::PrintFigure("second_start_ms", ours.second, reference.second);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 // Helpers shared by the benchmark programs.
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,19 @@ inline double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Prints "FIGURE <name> <ours> <reference> <ratio>": the medians of both
+// series and the median of the per-run ratios (pairs measured in the same
+// run; a drifting machine load moves both sides of a pair alike). Without a
+// reference series, reference and ratio are 0.
+inline void PrintFigure(const std::string& name, const std::vector<double>& ours,
+                        const std::vector<double>& reference = {}) {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < ours.size() && i < reference.size(); ++i) {
+        if (reference[i] > 0) ratios.push_back(ours[i] / reference[i]);
+    }
+    std::printf("FIGURE %s %.6g %.6g %.4f\n", name.c_str(), Median(ours), Median(reference), Median(ratios));
 }
 
 // Starts args[0] (searched in PATH) with args and this environment; -1 on failure.
