@@ -15,6 +15,7 @@ target_sources(lyra_playback PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/karaoke/KaraokeVisualizer.h ${CMAKE_CURRENT_LIST_DIR}/karaoke/KaraokeVisualizer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/karaoke/KaraokeItem.h ${CMAKE_CURRENT_LIST_DIR}/karaoke/KaraokeItem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/karaoke/KaraokeFont.h ${CMAKE_CURRENT_LIST_DIR}/karaoke/KaraokeFont.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/karaoke/KaraokeDisplaySettings.h ${CMAKE_CURRENT_LIST_DIR}/karaoke/KaraokeDisplaySettings.cpp
 )
 target_include_directories(lyra_playback PUBLIC ${CMAKE_CURRENT_LIST_DIR}/karaoke)
 target_link_libraries(lyra_playback PUBLIC lyra_texts)

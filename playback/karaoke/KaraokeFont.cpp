@@ -1,7 +1,8 @@
 #include "KaraokeFont.h"
 
+#include "KaraokeDisplaySettings.h"
+
 #include <QGuiApplication>
-#include <QSettings>
 
 QFont KaraokeLyricFontOf(const QString& entry) {
     QFont font = QGuiApplication::font();
@@ -13,9 +14,4 @@ QFont KaraokeLyricFontOf(const QString& entry) {
     return font;
 }
 
-QFont KaraokeLyricFont() {
-    // The display settings' own file, written by the main window at every show.
-    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Lyrabox"),
-                             QStringLiteral("karaoke-display"));
-    return KaraokeLyricFontOf(settings.value(QStringLiteral("Software/Vocalis/Text/Fonts/Default")).toString());
-}
+QFont KaraokeLyricFont() { return KaraokeLyricFontOf(KaraokeDisplaySettings::lyricFontEntry()); }

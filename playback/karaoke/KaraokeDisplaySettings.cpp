@@ -5,6 +5,9 @@
 namespace KaraokeDisplaySettings {
 
 namespace {
+// "Default" stands for the key's unnamed value.
+const QString FontEntryKey = QStringLiteral("Software/Vocalis/Text/Fonts/Default");
+
 QSettings open() {
     return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Lyrabox"),
                      QStringLiteral("karaoke-display"));
@@ -17,9 +20,10 @@ void write() {
     QSettings s = open();
     s.setValue(QStringLiteral("Software/Vocalis/CDG/UseVMR9"), 0);
     s.setValue(QStringLiteral("Software/Vocalis/Text/UseVMR9"), 0);
-    // "Default" stands for the key's unnamed value.
-    s.setValue(QStringLiteral("Software/Vocalis/Text/Fonts/Default"), QString());
+    s.setValue(FontEntryKey, QString());
     s.sync();
 }
+
+QString lyricFontEntry() { return open().value(FontEntryKey).toString(); }
 
 }  // namespace KaraokeDisplaySettings

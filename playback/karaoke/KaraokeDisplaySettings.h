@@ -11,5 +11,7 @@ QString filePath();
 // Writes UseVMR9 = 0 for CDG and Text, and an empty default value for Text\Fonts.
 // Failures are ignored, as a settings write that cannot happen changes nothing.
 void write();
+// The lyric font entry (Text\Fonts, its unnamed value); empty when unset.
+QString lyricFontEntry();
 
 }  // namespace KaraokeDisplaySettings
