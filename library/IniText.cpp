@@ -74,8 +74,13 @@ void IniText::SetValue(const QString& section, const QString& key, const QString
 bool IniText::Save(const QString& path, QString* error) const {
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly)) {
-        file.write(EncodeAnsiText(lines_.join(lineEnd_) + lineEnd_));
-        if (file.commit()) return true;
+        const QByteArray bytes = EncodeAnsiText(lines_.join(lineEnd_) + lineEnd_);
+        // commit() alone renames a file whose buffered write was cut short (a
+        // full disk); flush() reports it, and the old file then stays.
+        if (file.write(bytes) == bytes.size() && file.flush() && file.commit()) return true;
+        if (error) *error = file.errorString();
+        file.cancelWriting();
+        return false;
     }
     if (error) *error = file.errorString();
     return false;
