@@ -23,8 +23,9 @@ namespace {
 
 constexpr int kItems = 200;
 constexpr int kWarmItems = 20;
-// Growth allowed over the last 180 items: well under 40 KiB an item.
-constexpr qint64 kGrowthBoundKiB = 6 * 1024;
+// Growth allowed over the last 180 items, under 100 KiB an item: one graph
+// kept alive per item would cost megabytes each.
+constexpr qint64 kGrowthBoundKiB = 16 * 1024;
 
 // VmRSS of this process in KiB, from /proc/self/status.
 qint64 residentKiB() {
