@@ -6,7 +6,7 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seconds=${1:-60}
 build="$here/build-fuzz"
-targets=(fuzz_decipher fuzz_cuesheet fuzz_keyfile)
+targets=(fuzz_decipher fuzz_cuesheet fuzz_keyfile fuzz_handover fuzz_path_title fuzz_filter_value)
 
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLYRABOX_FUZZ=ON >/dev/null
 cmake --build "$build" --target "${targets[@]}"
