@@ -45,6 +45,8 @@ if [[ ${LYRABOX_BENCH_NO_BUILD:-0} != 1 ]]; then
 fi
 bin=$build/bench/bin
 
+load_at_start=$(cut -d' ' -f1-3 /proc/loadavg)
+
 # --- fixtures --------------------------------------------------------------
 scratch=$(mktemp -d "${LYRABOX_BENCH_TMP:-/tmp}/lyra-bench-all-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
@@ -88,7 +90,7 @@ run() {  # name, command...: shows the command's detail lines, keeps its FIGURE 
 }
 
 run "library build, tree load, tree memory" "$build/bench/library/bench_library" --runs "$runs"
-run "item start" "$bin/bench_playback" start "$media/mp3.mp3" "$runs"
+run "item start" "$bin/bench_playback" start "$media/mp3.mp3" $((2 * runs - 1))  # cheap: more runs
 run "playback cost" "$bin/bench_playback" cpu "$cpu_runs" "$media/mp3.mp3" "$media/flac.flac" "$media/h264_720p.mp4"
 log ""
 log "== balancer walk vs memcpy: $bin/bench_balancer (medians of $runs repetitions)"
@@ -116,7 +118,8 @@ cpu_model=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
 memory=$(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)
 echo
 echo "Lyrabox benchmarks, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $cpu_model, $memory, $build_type build"
-echo "Medians of $runs runs ($cpu_runs for playback cost, ${media_seconds} s media); ratio = median of the"
+echo "Load average at the start: $load_at_start; at the end: $(cut -d' ' -f1-3 /proc/loadavg)."
+echo "Medians of $runs runs ($((2 * runs - 1)) for item start, $cpu_runs for playback cost, ${media_seconds} s media); ratio = median of the"
 echo "per-run ratios ours / reference (each pair measured in the same run); balancer: ratio of the medians."
 echo
 awk '
