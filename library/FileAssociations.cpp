@@ -34,10 +34,9 @@ QString ConfigHome() { return QStandardPaths::writableLocation(QStandardPaths::G
 bool WriteFile(const QString& path, const QByteArray& contents, QString* error) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(contents);
-        if (file.commit()) return true;
-    }
+    // flush() reports a write cut short (a full disk), which commit() alone lets through.
+    if (file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size() && file.flush() && file.commit())
+        return true;
     *error = QStringLiteral("%1\n%2").arg(file.errorString(), QDir::toNativeSeparators(path));
     return false;
 }

@@ -1,6 +1,8 @@
-// The library and the builder's settings file against the disk
-// and the process failing under them: builds killed at random points, a
-// database the user may not write, and writes that run out of room.
+// The library, the builder's settings file and the user's default
+// applications against the disk and the process failing under them: builds
+// killed at random points, a database the user may not write, and writes that
+// run out of room.
+#include "FileAssociations.h"
 #include "FilterSettings.h"
 #include "LibraryFixture.h"
 
@@ -189,6 +191,25 @@ TEST(LibraryFaults, FilterSettingsSurviveAWriteThatRunsOutOfRoom) {
     // With room again the save goes through.
     EXPECT_TRUE(FilterSettings::Save(path, longer));
     EXPECT_EQ(FilterSettings::Load(path), longer);
+}
+
+TEST(LibraryFaults, TheUsersDefaultApplicationsSurviveARegistrationThatRunsOutOfRoom) {
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    QDir().mkpath(home.filePath(QStringLiteral("config")));
+    // The user's own list, long enough that its rewrite passes the limit while
+    // the program's small desktop entry does not.
+    QByteArray list = "[Default Applications]\n";
+    for (int i = 0; list.size() < 3000; ++i) list += QStringLiteral("text/x-kind%1=editor.desktop\n").arg(i).toUtf8();
+    const QString listPath = WriteTestFile(home.filePath(QStringLiteral("config")), QStringLiteral("mimeapps.list"), list);
+
+    QString error;
+    EXPECT_FALSE(withFileSizeLimit<bool>(2000, [&] { return FileAssociations::Register(QStringLiteral("/opt/lyrabox/"), &error); }));
+    EXPECT_TRUE(error.contains(QStringLiteral("mimeapps.list"))) << error.toStdString();
+    EXPECT_EQ(ReadTestFile(listPath), list);
+    qunsetenv("XDG_DATA_HOME");
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(LibraryFaults, FilterSettingsInAFolderThatCannotBeWrittenStayUnchanged) {
