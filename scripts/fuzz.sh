@@ -12,6 +12,7 @@ CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=De
 cmake --build "$build" --target "${targets[@]}"
 
 declare -A seeds=([fuzz_cuesheet]="$here/tests/media/cue_corpus")
+for t in fuzz_handover fuzz_path_title fuzz_filter_value; do seeds[$t]="$here/tests/reliability/fuzz_seeds/$t"; done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
