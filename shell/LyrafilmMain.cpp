@@ -113,6 +113,9 @@ TForm_Main::TForm_Main(const QStringList& parameters, QWidget* parent)
 }
 
 TForm_Main::~TForm_Main() {
+    // A graph still loaded (a window destroyed without being closed) lets go
+    // of the components placed in it while they still exist.
+    if (MsPlayer1->active()) MsPlayer1->setActive(false);
     // The subsystems hold the graph, so they go first and the graph last.
     MsPlayer1->setParent(nullptr);
     const std::unique_ptr<MediaGraph> graph(MsPlayer1);

@@ -16,7 +16,8 @@ if [ -z "${LYRA_PRIVATE_BUS:-}" ]; then
   LYRA_PRIVATE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
 fi
 
-tmp=$(mktemp -d "${LYRABOX_TEST_TMP:-/tmp}/install.XXXXXX") || exit 1
+scratch=${LYRABOX_TEST_TMP:-/tmp}
+mkdir -p "$scratch" && tmp=$(mktemp -d "$scratch/install.XXXXXX") || exit 1
 pid=
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null

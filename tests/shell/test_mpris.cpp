@@ -287,13 +287,21 @@ TEST_F(MprisTest, TheEndOfTheQueueReleasesTheScreenSaver) {
     form.ADDtoList(only, true);
     call(Player, QStringLiteral("PlayPause"));
     ASSERT_TRUE(waitForStatus(QStringLiteral("Playing")));
+    // At slow speed the window's play button first returns to normal speed;
+    // Pause still pauses.
+    form.Btn_LowplayClick();
+    ASSERT_EQ(get(Player, QStringLiteral("Rate")), 0.5);
+    call(Player, QStringLiteral("Pause"));
+    EXPECT_TRUE(waitForStatus(QStringLiteral("Paused"), 3000));
+    call(Player, QStringLiteral("Play"));
+    ASSERT_TRUE(waitForStatus(QStringLiteral("Playing"), 3000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return screenSaver.inhibited(); }, 8000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.state.Stopped; }, 15000));
     EXPECT_TRUE(waitForStatus(QStringLiteral("Stopped"), 3000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !screenSaver.inhibited(); }, 3000)) << "released at the end of the queue";
     EXPECT_EQ(asMap(log.last(QStringLiteral("Metadata"))).value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>().path(),
               QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack"));
-    EXPECT_EQ(screenSaver.inhibits, 1) << "held once for the whole item, not once per watchdog tick";
+    EXPECT_EQ(screenSaver.inhibits, 1) << "held once while it played, not once per watchdog tick";
 }
 
 }  // namespace
