@@ -173,6 +173,12 @@ TEST_F(MprisTest, TheApplicationAnswersWithItsNames) {
     EXPECT_TRUE(second.serviceName().isEmpty());
     EXPECT_EQ(get(Root, QStringLiteral("Identity")), QStringLiteral("Lyrabox"));
 
+    // Raise brings a minimised window back, as a second start of the program does.
+    form.showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.isMinimized(); }, 3000));
+    call(Root, QStringLiteral("Raise"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.isMinimized() && form.isVisible(); }, 3000));
+
     // Quit closes the window like its own exit command.
     call(Root, QStringLiteral("Quit"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 5000));
