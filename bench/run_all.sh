@@ -100,7 +100,7 @@ grep median "$scratch/balancer.csv" >&2
 awk -F, '
   /_median"?,/ {
     name = $1; gsub(/"/, "", name); n = split(name, part, "/"); size = part[n]; sub(/_median/, "", size)
-    if (name ~ /Memcpy/) ref[size] = $3; else ours[size] = $3
+    if (name ~ /Memcpy/) ref[size] = $4; else ours[size] = $4  # CPU time: steadier on a shared machine
   }
   END {
     for (size in ours) {
@@ -120,7 +120,7 @@ echo
 echo "Lyrabox benchmarks, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $cpu_model, $memory, $build_type build"
 echo "Load average at the start: $load_at_start; at the end: $(cut -d' ' -f1-3 /proc/loadavg)."
 echo "Medians of $runs runs ($((2 * runs - 1)) for item start, $cpu_runs for playback cost, ${media_seconds} s media); ratio = median of the"
-echo "per-run ratios ours / reference (each pair measured in the same run); balancer: ratio of the medians."
+echo "per-run ratios ours / reference (each pair measured in the same run); balancer: ratio of the CPU-time medians."
 echo
 awk '
   BEGIN {
