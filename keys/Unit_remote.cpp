@@ -3,6 +3,7 @@
 #include "KeyFile.h"
 #include "KeyMap.h"
 #include "MessageBoxes.h"
+#include "UserDataFolder.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -144,9 +145,9 @@ QString TFormremote::TransferKeyFile(bool save) {
     if (save) {
         KeyFileValues values;
         for (std::size_t i = 0; i < KeyCommandCount; ++i) values[i] = edits_[i]->text();
-        return WriteKeyFileValues(state_.AppFolder, values);
+        return WriteKeyFileValues(UserDataFolder::of(state_), values);
     }
-    if (const std::optional<KeyFileValues> values = ReadKeyFileValues(state_.AppFolder))
+    if (const std::optional<KeyFileValues> values = ReadKeyFileValues(UserDataFolder::of(state_)))
         for (std::size_t i = 0; i < KeyCommandCount; ++i) edits_[i]->setText((*values)[i]);
     return {};
 }
