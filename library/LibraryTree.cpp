@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QSqlRecord>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -36,13 +37,14 @@ public:
     }
 };
 
-// The number appended to a tree statement: an integer read from the database.
-QString NumberText(const QVariant& value) {
+// A number a tree statement takes: an integer read from the database.
+qint64 NumberOf(const QVariant& value) {
     bool ok = false;
     const qint64 number = value.toString().toLongLong(&ok);
     if (!ok) throw DatabaseError(QStringLiteral("The library database holds a number that is not a number: ") + value.toString());
-    return QString::number(number);
+    return number;
 }
+
 
 }  // namespace
 
@@ -143,37 +145,51 @@ void LibraryTree::LoadGenres() {
     dm_.openQuery(dm_.ADOGenre, Plain(LibraryTexts::SqlSongCount));
     if (dm_.ADOGenre.next()) songTotal = dm_.ADOGenre.value(0).toInt();
 
+    // The texts are deciphered once per load, not once per artist or song.
+    const SongColumns songColumns{Plain(LibraryTexts::ColSongName), Plain(LibraryTexts::ColFilePath)};
+    const QString nameColumn = Plain(LibraryTexts::ColName);
+    const QString artistsOfGenre = Plain(LibraryTexts::SqlArtistsOfGenre);
+    const QString songsOfArtist = Plain(LibraryTexts::SqlSongsOfArtist);
+    const QString songsOfArtistGenre = Plain(LibraryTexts::SqlSongsOfArtistGenre);
+    const QString songsOfGenre = Plain(LibraryTexts::SqlSongsOfGenre);
+    const QString songsOfGenreEnd = Plain(LibraryTexts::SqlSongsOfGenreEnd);
+
     dm_.openQuery(dm_.ADOGenre, Plain(LibraryTexts::SqlGenreList));
     if (!dm_.ADOGenre.next()) return;  // no genre: the tree keeps its nodes
     tree_->clear();
     tree_->setUpdatesEnabled(false);
     do {
-        auto* genre = new QTreeWidgetItem(tree_, {dm_.ADOGenre.value(Plain(LibraryTexts::ColName)).toString()});
+        auto* genre = new QTreeWidgetItem(tree_, {dm_.ADOGenre.value(nameColumn).toString()});
         genre->setIcon(0, genreIcon_);
         genre->setData(0, kSongIndexRole, -1);
         QCoreApplication::processEvents();
 
-        const QString genreNumber = NumberText(dm_.ADOGenre.value(QStringLiteral("YYID")));
-        dm_.openQuery(dm_.ADOArtist, Plain(LibraryTexts::SqlArtistsOfGenre) + genreNumber);
+        const qint64 genreId = NumberOf(dm_.ADOGenre.value(QStringLiteral("YYID")));
+        const QString genreNumber = QString::number(genreId);
+        dm_.openQuery(dm_.ADOArtist, artistsOfGenre + genreNumber);
+        // One statement for the songs of every artist of the genre, the two
+        // numbers bound where the text would have them.
+        dm_.ADOMovie = dm_.prepare(songsOfArtist + u'?' + songsOfArtistGenre + u'?');
+        const int artistName = dm_.ADOArtist.record().indexOf(nameColumn);
+        const int artistId = dm_.ADOArtist.record().indexOf(QStringLiteral("SwanID"));
         while (dm_.ADOArtist.next()) {
-            auto* artist = new QTreeWidgetItem(genre, {dm_.ADOArtist.value(Plain(LibraryTexts::ColName)).toString()});
+            auto* artist = new QTreeWidgetItem(genre, {dm_.ADOArtist.value(artistName).toString()});
             artist->setIcon(0, artistIcon_);
             artist->setData(0, kSongIndexRole, -1);
-            dm_.openQuery(dm_.ADOMovie, Plain(LibraryTexts::SqlSongsOfArtist) +
-                                            NumberText(dm_.ADOArtist.value(QStringLiteral("SwanID"))) +
-                                            Plain(LibraryTexts::SqlSongsOfArtistGenre) + genreNumber);
-            AddSongRows(artist, songTotal);
+            dm_.ADOMovie.bindValue(0, NumberOf(dm_.ADOArtist.value(artistId)));
+            dm_.ADOMovie.bindValue(1, genreId);
+            dm_.execPrepared(dm_.ADOMovie);
+            AddSongRows(artist, songTotal, songColumns);
         }
-        dm_.openQuery(dm_.ADOMovie, Plain(LibraryTexts::SqlSongsOfGenre) + genreNumber +
-                                        Plain(LibraryTexts::SqlSongsOfGenreEnd));
-        AddSongRows(genre, songTotal);
+        dm_.openQuery(dm_.ADOMovie, songsOfGenre + genreNumber + songsOfGenreEnd);
+        AddSongRows(genre, songTotal, songColumns);
     } while (dm_.ADOGenre.next());
     tree_->setUpdatesEnabled(true);
 }
 
-void LibraryTree::AddSongRows(QTreeWidgetItem* parent, int songTotal) {
-    const QString titleColumn = Plain(LibraryTexts::ColSongName);
-    const QString pathColumn = Plain(LibraryTexts::ColFilePath);
+void LibraryTree::AddSongRows(QTreeWidgetItem* parent, int songTotal, const SongColumns& columns) {
+    const int titleColumn = dm_.ADOMovie.record().indexOf(columns.title);
+    const int pathColumn = dm_.ADOMovie.record().indexOf(columns.path);
     while (dm_.ADOMovie.next()) {
         const QString title = dm_.ADOMovie.value(titleColumn).toString();
         auto* song = new QTreeWidgetItem(parent, {title});
@@ -183,7 +199,9 @@ void LibraryTree::AddSongRows(QTreeWidgetItem* parent, int songTotal) {
         song->setData(0, kSongIndexRole, state_.TreeSongCount);
         ++state_.TreeSongCount;
         const double percent = songTotal > 0 ? double(state_.TreeSongCount) / songTotal * 100.0 : 100.0;
-        status_.progressBar->setValue(int(std::lround(std::min(percent, 100.0))));
+        // The bar moves a hundred times in a load, not once a song.
+        const int value = int(std::lround(std::min(percent, 100.0)));
+        if (value != status_.progressBar->value()) status_.progressBar->setValue(value);
     }
 }
 

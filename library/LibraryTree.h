@@ -71,7 +71,11 @@ private:
     // The selected song's index if it names a song with a path, else -1.
     int SelectedSong() const;
     void LoadGenres();
-    void AddSongRows(QTreeWidgetItem* parent, int songTotal);
+    struct SongColumns {
+        QString title;
+        QString path;
+    };
+    void AddSongRows(QTreeWidgetItem* parent, int songTotal, const SongColumns& columns);
     void ShowContextMenu(const QPoint& pos);
 
     QTreeWidget* tree_;
