@@ -14,7 +14,7 @@ shift || true
 
 packages=(
   g++ cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev sqlite3
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev sqlite3 libsqlite3-dev libx11-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-tools
