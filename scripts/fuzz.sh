@@ -6,13 +6,19 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seconds=${1:-60}
 build="$here/build-fuzz"
-targets=(fuzz_decipher fuzz_cuesheet fuzz_keyfile fuzz_handover fuzz_path_title fuzz_filter_value)
+targets=(fuzz_decipher fuzz_cuesheet fuzz_keyfile fuzz_handover fuzz_path_title fuzz_filter_value fuzz_lrc fuzz_cdg fuzz_kar)
 
-CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLYRABOX_FUZZ=ON >/dev/null
+launcher=()
+if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=true CCACHE_MAXSIZE=8G
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLYRABOX_FUZZ=ON "${launcher[@]}" >/dev/null
 cmake --build "$build" --target "${targets[@]}"
 
 declare -A seeds=([fuzz_cuesheet]="$here/tests/media/cue_corpus")
 for t in fuzz_handover fuzz_path_title fuzz_filter_value; do seeds[$t]="$here/tests/reliability/fuzz_seeds/$t"; done
+for format in lrc cdg kar; do seeds[fuzz_$format]="$here/tests/playback/karaoke/corpus/$format"; done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
