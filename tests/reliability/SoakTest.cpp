@@ -21,8 +21,9 @@
 
 namespace {
 
-constexpr int kItems = 200;
+constexpr int kDefaultItems = 200;
 constexpr int kWarmItems = 20;
+constexpr int kReportEvery = 50;
 // Growth allowed over the last 180 items, under 100 KiB an item: one graph
 // kept alive per item would cost megabytes each.
 constexpr qint64 kGrowthBoundKiB = 16 * 1024;
@@ -37,6 +38,9 @@ qint64 residentKiB() {
 }
 
 TEST(Soak, TwoHundredItemsPlayWithoutSkipsOrGrowth) {
+    // LYRABOX_SOAK_ITEMS runs a longer soak by hand.
+    const int byHand = qEnvironmentVariableIntValue("LYRABOX_SOAK_ITEMS");
+    const int items = byHand > kWarmItems ? byHand : kDefaultItems;
     QTemporaryDir dir;
     // Four short sources of the kinds the player meets, copied under a name per row.
     const QStringList sources = {
@@ -46,7 +50,7 @@ TEST(Soak, TwoHundredItemsPlayWithoutSkipsOrGrowth) {
         fixtures::makeVideo(dir.path(), "s.mkv", 0.3, 770),
     };
     QStringList paths;
-    for (int i = 0; i < kItems; ++i) {
+    for (int i = 0; i < items; ++i) {
         const QString& source = sources[i % sources.size()];
         const QString path = dir.filePath(QStringLiteral("item%1.%2").arg(i + 1, 3, 10, QLatin1Char('0')).arg(QFileInfo(source).suffix()));
         ASSERT_TRUE(QFile::copy(source, path));
@@ -57,17 +61,23 @@ TEST(Soak, TwoHundredItemsPlayWithoutSkipsOrGrowth) {
     run.enqueue(paths);
     run.playFromRowOne();
     qint64 afterWarmItems = -1;
+    int reported = 0;
     // Sampled once row 21 has started: twenty items have been played and torn down.
     const bool ended = QTest::qWaitFor([&] {
-        if (afterWarmItems < 0 && run.state.QueueCursor > kWarmItems + 1) afterWarmItems = residentKiB();
+        const int played = run.state.QueueCursor - 2;
+        if (afterWarmItems < 0 && played >= kWarmItems) afterWarmItems = residentKiB();
+        if (played >= reported + kReportEvery) {
+            reported = played;
+            std::cout << "resident memory after item " << played << ": " << residentKiB() << " KiB\n";
+        }
         return run.ended();
-    }, 600000);
+    }, 150 * 1000 + items * 3000);
     ASSERT_TRUE(ended) << "the queue stalled at row " << run.state.QueueCursor;
     const qint64 afterLast = residentKiB();
 
-    EXPECT_EQ(run.state.QueueCursor, kItems + 1);
-    ASSERT_EQ(run.view.titles.size(), kItems);
-    for (int i = 0; i < kItems; ++i) {
+    EXPECT_EQ(run.state.QueueCursor, items + 1);
+    ASSERT_EQ(run.view.titles.size(), items);
+    for (int i = 0; i < items; ++i) {
         EXPECT_EQ(run.view.wordFor(paths[i]), QStringLiteral("正在播放")) << paths[i].toStdString();
         EXPECT_EQ(run.view.titles[i], QFileInfo(paths[i]).completeBaseName());
     }
@@ -75,7 +85,7 @@ TEST(Soak, TwoHundredItemsPlayWithoutSkipsOrGrowth) {
     EXPECT_TRUE(run.boxes.empty());
 
     std::cout << "resident memory after item " << kWarmItems << ": " << afterWarmItems << " KiB, after item "
-              << kItems << ": " << afterLast << " KiB\n";
+              << items << ": " << afterLast << " KiB\n";
 #ifdef LYRA_UNDER_ASAN
     std::cout << "memory bound not checked: the sanitizer keeps freed memory in quarantine\n";
 #else
