@@ -147,7 +147,9 @@ QString WriteKeyFileValues(const QString& appFolder, const KeyFileValues& values
 
     QSaveFile file(path);
     const QByteArray bytes = EncodeAnsiText(MergeKeyFileText(oldText, values));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // commit() alone can rename a file cut short by a full disk over the old
+    // one: the buffered bytes must reach the file first.
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
         return QStringLiteral("Cannot save %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
     return {};
 }

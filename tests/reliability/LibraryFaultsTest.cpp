@@ -4,6 +4,7 @@
 // run out of room.
 #include "FileAssociations.h"
 #include "FilterSettings.h"
+#include "KeyFile.h"
 #include "LibraryFixture.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +192,21 @@ TEST(LibraryFaults, FilterSettingsSurviveAWriteThatRunsOutOfRoom) {
     // With room again the save goes through.
     EXPECT_TRUE(FilterSettings::Save(path, longer));
     EXPECT_EQ(FilterSettings::Load(path), longer);
+}
+
+TEST(LibraryFaults, TheKeyFileSurvivesASaveThatRunsOutOfRoom) {
+    QTemporaryDir dir;
+    const QByteArray text = "[RemoteKey]\r\nPlay=F3\r\n";
+    const QString path = WriteTestFile(dir.path(), QStringLiteral("remote control key.ini"), text);
+    const QString app = dir.path() + QLatin1Char('/');
+    std::optional<KeyFileValues> values = ReadKeyFileValues(app);
+    ASSERT_TRUE(values.has_value());
+    (*values)[0] = QStringLiteral("F9");
+    EXPECT_FALSE(withFileSizeLimit<QString>(rlim_t(text.size()), [&] { return WriteKeyFileValues(app, *values); }).isEmpty());
+    EXPECT_EQ(ReadTestFile(path), text);
+    // With room again the save goes through.
+    EXPECT_TRUE(WriteKeyFileValues(app, *values).isEmpty());
+    EXPECT_EQ((*ReadKeyFileValues(app))[0], QStringLiteral("F9"));
 }
 
 TEST(LibraryFaults, TheUsersDefaultApplicationsSurviveARegistrationThatRunsOutOfRoom) {
