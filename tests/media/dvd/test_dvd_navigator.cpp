@@ -265,6 +265,8 @@ TEST_F(DvdNavigatorTest, TrackItemsFollowTheDiscAndTheChoices) {
 
     playMenu();
     startTitle(Button1, 1);
+    // As above: the title's own stream languages follow its first notice.
+    ASSERT_TRUE(waitUntil([&] { return navigator_.streams().subtitleCaptions[0] == QStringLiteral("中文"); }, 3000));
     DvdMenus::rebuildOnChapterStart(navigator_, popup);
     EXPECT_EQ(visibleCaptions(popup.audio),
               QStringList({QStringLiteral("英语, AC3 48000Hz 6 Channels [x]"), QStringLiteral("法语, AC3 48000Hz 2 Channels")}));
