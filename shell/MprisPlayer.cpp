@@ -91,8 +91,9 @@ QVariantMap MprisPlayer::metadata() const {
 double MprisPlayer::volume() const { return double(commands_.TrackBarVolumePosition()) / VolumeBarMax; }
 
 qint64 MprisPlayer::positionUs() const {
-    if (!graph_.active()) return 0;
-    return std::max<qint64>(graph_.positionNs() / NsPerUs, 0);
+    if (!graph_.active()) return knownPositionUs_ = 0;
+    if (const qint64 ns = graph_.positionNs(); ns >= 0) knownPositionUs_ = ns / NsPerUs;
+    return knownPositionUs_;
 }
 
 qint64 MprisPlayer::lengthUs() const {
@@ -169,7 +170,9 @@ void MprisPlayer::seekTo(qint64 positionUs) {
     position_.TrackBar_MainMouseUp(bar);
     // Where the bar sent the graph; a query right after a flushing seek may
     // not know the new place yet.
-    emit seeked(qint64(std::llround(double(bar) / PositionControl::BarMax * double(length))));
+    const qint64 reached = qint64(std::llround(double(bar) / PositionControl::BarMax * double(length)));
+    knownPositionUs_ = reached;
+    emit seeked(reached);
 }
 
 void MprisPlayer::setVolume(double volume) {

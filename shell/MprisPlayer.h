@@ -93,6 +93,8 @@ private:
     PlayerCommands& commands_;
     std::function<void()> raise_;
     QTimer poll_;
+    // The last place known: the graph cannot tell it while a seek is settling.
+    mutable qint64 knownPositionUs_ = 0;
 
     struct Seen {
         Status status = Status::Stopped;
