@@ -125,24 +125,24 @@ echo
 awk '
   BEGIN {
     # figure name: label, unit, reference label, target (max ratio; 0 = none set)
-    spec["library_build_s"]    = "1. Library build, 100,000 files, no pauses|s|find, same tree|2.0"
-    spec["tree_load_s"]        = "2. Tree load, 100,000 songs|s|sqlite3 tool, same rows|5.0"
-    spec["tree_heap_MiB"]      = "2. Memory of the loaded tree (heap)|MiB|-|0"
-    spec["tree_resident_MiB"]  = "2. Memory of the loaded tree (resident)|MiB|-|0"
-    spec["item_start_ms"]      = "3. Item start to first buffer (graph)|ms|plain playbin|1.2"
-    spec["cpu_mp3_s"]          = "4. CPU, MP3|s|gst-play-1.0|1.1"
-    spec["cpu_flac_s"]         = "4. CPU, FLAC|s|gst-play-1.0|1.1"
-    spec["cpu_h264_720p_s"]    = "4. CPU, 720p H.264 video|s|gst-play-1.0|1.1"
-    spec["balancer_4KiB_ns"]   = "5. Balancer walk, 4 KiB s16|ns|memcpy|0"
-    spec["balancer_64MiB_ns"]  = "5. Balancer walk, 64 MiB s16|ns|memcpy|0"
-    spec["startup_shown_ms"]   = "6. Start-up to main window shown|ms|bare Qt window|0"
-    spec["startup_settled_ms"] = "6. Start-up until idle (library loaded)|ms|bare Qt window|0"
-    spec["second_start_ms"]    = "6. Second instance, start to exit|ms|bare Qt program|0"
+    figure["library_build_s"]    = "1. Library build, 100,000 files, no pauses|s|find, same tree|2.0"
+    figure["tree_load_s"]        = "2. Tree load, 100,000 songs|s|sqlite3 tool, same rows|5.0"
+    figure["tree_heap_MiB"]      = "2. Memory of the loaded tree (heap)|MiB|-|0"
+    figure["tree_resident_MiB"]  = "2. Memory of the loaded tree (resident)|MiB|-|0"
+    figure["item_start_ms"]      = "3. Item start to first buffer (graph)|ms|plain playbin|1.2"
+    figure["cpu_mp3_s"]          = "4. CPU, MP3|s|gst-play-1.0|1.1"
+    figure["cpu_flac_s"]         = "4. CPU, FLAC|s|gst-play-1.0|1.1"
+    figure["cpu_h264_720p_s"]    = "4. CPU, 720p H.264 video|s|gst-play-1.0|1.1"
+    figure["balancer_4KiB_ns"]   = "5. Balancer walk, 4 KiB s16|ns|memcpy|0"
+    figure["balancer_64MiB_ns"]  = "5. Balancer walk, 64 MiB s16|ns|memcpy|0"
+    figure["startup_shown_ms"]   = "6. Start-up to main window shown|ms|bare Qt window|0"
+    figure["startup_settled_ms"] = "6. Start-up until idle (library loaded)|ms|bare Qt window|0"
+    figure["second_start_ms"]    = "6. Second instance, start to exit|ms|bare Qt program|0"
     fmt = "%-44s %12s %12s %-26s %7s %8s %s\n"
     printf fmt, "figure", "ours", "reference", "(reference is)", "ratio", "target", "result"
   }
   $1 == "FIGURE" {
-    split(spec[$2], s, "|")
+    split(figure[$2], s, "|")
     label = s[1] == "" ? $2 : s[1]
     ours = sprintf("%.3g %s", $3, s[2]); ref = $4 > 0 ? sprintf("%.3g %s", $4, s[2]) : "-"
     ratio = $4 > 0 ? sprintf("%.2f", $5) : "-"

@@ -22,7 +22,7 @@ public:
     // Registers on the session bus; false (and nothing registered) when there
     // is no bus. When the name is taken, a per-process name
     // org.mpris.MediaPlayer2.lyrabox.instance<pid> is used, as the
-    // specification of the interface allows.
+    // MPRIS convention for several instances of one player allows.
     bool registerOnSessionBus();
     // The name held on the bus; empty when not registered.
     QString serviceName() const { return serviceName_; }
