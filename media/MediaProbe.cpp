@@ -7,12 +7,6 @@
 
 namespace {
 
-// The folder part without its trailing "/" ("" for the root, "." for a bare name).
-QString FolderOf(const QString& path) {
-    const qsizetype slash = path.lastIndexOf(u'/');
-    return slash < 0 ? QStringLiteral(".") : path.left(slash);
-}
-
 QString NameOf(const QString& path) {
     return path.mid(path.lastIndexOf(u'/') + 1);
 }
@@ -32,12 +26,12 @@ QString FileToProbe(const PlayerState& state, const QString& itemPath) {
     QString path = itemPath;
     if (state.CdgMode || state.LrcMode || state.KarMode) {
         const QString companion = NameOf(path.left(qMax<qsizetype>(path.size() - 4, 0)) + QStringLiteral(".MP3"));
-        path = FileNames::findIgnoringCase(FolderOf(path), companion);
+        path = FileNames::findIgnoringCase(FileNames::folderOf(path), companion);
         if (path.isEmpty()) return {};
     }
     if (NameOf(path).toUpper() == QStringLiteral("VIDEO_TS.IFO")) {
-        const QString vob = FileNames::findIgnoringCase(FolderOf(path), QStringLiteral("VTS_01_1.VOB"));
-        path = vob.isEmpty() ? FolderOf(path) + QStringLiteral("/VTS_01_1.VOB") : vob;
+        const QString vob = FileNames::findIgnoringCase(FileNames::folderOf(path), QStringLiteral("VTS_01_1.VOB"));
+        path = vob.isEmpty() ? FileNames::folderOf(path) + QStringLiteral("/VTS_01_1.VOB") : vob;
     }
     return path;
 }

@@ -84,6 +84,11 @@ QByteArray toUri(const QString& name) {
     return QByteArray("file://") + bytes.toPercentEncoding("/");
 }
 
+QString folderOf(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash < 0 ? QStringLiteral(".") : path.left(slash);
+}
+
 QString findIgnoringCase(const QString& folder, const QString& name) {
     const QString exact = folder + u'/' + name;
     if (isExistingFile(exact)) return exact;

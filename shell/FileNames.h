@@ -14,6 +14,9 @@ QByteArray encode(const QString& name);
 
 // The file exists and is not a directory (checked on the real bytes).
 bool isExistingFile(const QString& name);
+// The folder part of a path without its trailing "/" ("" for the root, "."
+// for a bare name).
+QString folderOf(const QString& path);
 // name in folder, matched exactly first and then without regard to case;
 // empty when there is no such file. The folder is listed on its real bytes.
 QString findIgnoringCase(const QString& folder, const QString& name);

@@ -101,15 +101,14 @@ void readTrack(Reader track, MidiText* out, int* order) {
             if (!track.variable(&length) || !track.skip(length)) return;
             continue;
         }
-        size_t dataBytes = 0;
-        if (status & 0x80) {
-            running = status;
-            dataBytes = ((status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0) ? 1 : 2;
-        } else {
-            if (!running) return;  // data byte without a status: damaged
-            dataBytes = ((running & 0xF0) == 0xC0 || (running & 0xF0) == 0xD0) ? 0 : 1;  // first byte already read
-        }
-        if (!track.skip(dataBytes)) return;
+        // A channel message; without a status byte of its own it repeats the
+        // last one, and the byte just read was its first data byte.
+        const bool repeated = !(status & 0x80);
+        if (!repeated) running = status;
+        else if (!running) return;  // data byte without a status: damaged
+        const uint8_t kind = running & 0xF0;
+        const size_t dataBytes = (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
+        if (!track.skip(dataBytes - (repeated ? 1 : 0))) return;
     }
 }
 

@@ -11,11 +11,6 @@
 
 namespace {
 
-QString FolderOf(const QString& path) {
-    const qsizetype slash = path.lastIndexOf(u'/');
-    return slash < 0 ? QStringLiteral(".") : path.left(slash);
-}
-
 // The whole file, opened on the name's real bytes.
 std::optional<QByteArray> ReadWhole(const QString& path) {
     const int fd = ::open(FileNames::encode(path).constData(), O_RDONLY | O_CLOEXEC);
@@ -41,8 +36,9 @@ QString FindCompanionAudio(const QString& itemPath) {
     const qsizetype slash = itemPath.lastIndexOf(u'/');
     const qsizetype dot = itemPath.lastIndexOf(u'.');
     const QString base = itemPath.mid(slash + 1, (dot > slash ? dot : itemPath.size()) - slash - 1);
+    const QString folder = FileNames::folderOf(itemPath);
     for (const char* extension : {".mp3", ".ogg", ".wav", ".flac"}) {
-        const QString found = FileNames::findIgnoringCase(FolderOf(itemPath), base + QLatin1String(extension));
+        const QString found = FileNames::findIgnoringCase(folder, base + QLatin1String(extension));
         if (!found.isEmpty()) return found;
     }
     return {};
